@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in release mode, installs the program into its own folder
+# (default ~/caikuai-drill, or $DRILL_HOME), makes the demo data there when it has none, and starts it.
+# The data folder lives beside the installed program, outside the build tree: rebuilding never touches it.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build build/release
+home="${DRILL_HOME:-$HOME/caikuai-drill}"
+cmake --install build/release --prefix "$home" >/dev/null
+if [ ! -e "$home/data/test.dat" ] && [ ! -e "$home/data/score.dat" ]; then
+  echo "Making the demo data in $home/data"
+  QT_QPA_PLATFORM=offscreen "$home/bankbuilder" build data/demo "$home/data"
+fi
+exec "$home/caikuai-drill"

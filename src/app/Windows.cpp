@@ -1,0 +1,6 @@
+#include "AppHub.h"
+
+void registerAllWindows(AppHub& hub)
+{
+    (void)hub;
+}

@@ -1,0 +1,80 @@
+#include "RealDesktop.h"
+#include "WinColour.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QUrl>
+
+RealDesktop::RealDesktop() = default;
+
+RealDesktop::~RealDesktop() { qDeleteAll(m_sounds); }
+
+MsgAnswer RealDesktop::message(QWidget* parent, const QString& text, const QString& title, MsgButtons buttons,
+                               bool information)
+{
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::NoIcon, title, text, {}, parent);
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return MsgAnswer::Ok;
+    case MsgButtons::OkCancel: {
+        auto* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+    case MsgButtons::YesNo: {
+        auto* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+        auto* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    }
+    return MsgAnswer::Ok;
+}
+
+bool RealDesktop::openLink(const QString& target)
+{
+    if (target.trimmed().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+}
+
+void RealDesktop::playSound(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    QSoundEffect*& effect = m_sounds[file];
+    if (!effect) {
+        effect = new QSoundEffect;
+        effect->setSource(QUrl::fromLocalFile(file));
+    }
+    effect->stop();
+    effect->play();
+}
+
+bool RealDesktop::startCalculator()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return true;
+    }
+    return false;
+}
+
+std::optional<qint32> RealDesktop::pickColour(QWidget* parent, qint32 initial)
+{
+    const QColor c = QColorDialog::getColor(fromWinColour(initial), parent);
+    if (!c.isValid())
+        return std::nullopt;
+    return toWinColour(c);
+}

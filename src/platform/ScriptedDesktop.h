@@ -1,0 +1,61 @@
+#pragma once
+#include "Desktop.h"
+
+#include <QList>
+#include <QStringList>
+
+// The desktop of the tests: records every call and answers from queues. An unscripted question
+// is answered with its first button (Ok or Yes).
+class ScriptedDesktop : public Desktop {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        MsgButtons buttons;
+        bool information;
+    };
+
+    MsgAnswer message(QWidget*, const QString& text, const QString& title, MsgButtons buttons,
+                      bool information) override
+    {
+        messages.append({text, title, buttons, information});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    }
+    bool openLink(const QString& target) override
+    {
+        links << target;
+        return true;
+    }
+    void playSound(const QString& file) override { sounds << file; }
+    bool startCalculator() override
+    {
+        ++calculatorStarts;
+        return calculatorWorks;
+    }
+    std::optional<qint32> pickColour(QWidget*, qint32 initial) override
+    {
+        colourRequests << initial;
+        if (colours.isEmpty())
+            return std::nullopt;
+        return colours.takeFirst();
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList t;
+        for (const auto& m : messages)
+            t << m.text;
+        return t;
+    }
+
+    QList<Message> messages;
+    QList<MsgAnswer> answers;
+    QStringList links;
+    QStringList sounds;
+    int calculatorStarts = 0;
+    bool calculatorWorks = true;
+    QList<qint32> colourRequests;
+    QList<qint32> colours;
+};

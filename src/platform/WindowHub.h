@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+class Desktop;
+struct AppContext;
+
+// Knows which windows exist. Windows ask it for the next window by name and never include one
+// another. At most one instance of each window; an unloaded window is deleted.
+class WindowHub {
+public:
+    virtual ~WindowHub() = default;
+    // Creates the window if it is not loaded, shows it and returns it (nullptr for an unknown name).
+    virtual QWidget* show(const QString& name) = 0;
+    // Creates the window if needed without showing it.
+    virtual QWidget* load(const QString& name) = 0;
+    // The loaded window of that name, or nullptr.
+    virtual QWidget* find(const QString& name) const = 0;
+    // Hides and deletes the window (later, from the event loop).
+    virtual void unload(QWidget* window) = 0;
+    // Ends the program at once.
+    virtual void quit() = 0;
+
+    virtual AppContext& context() = 0;
+    virtual Desktop& desktop() = 0;
+};
+
+// A board that shows the current question of the session (the practice boards).
+class PracticeQuestionView {
+public:
+    virtual ~PracticeQuestionView() = default;
+    virtual void ShowPracticeQuestion() = 0;
+};

@@ -1,0 +1,42 @@
+#include "AppContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString AppContext::bankFile() const { return QDir(dataDir).filePath(QStringLiteral("test.dat")); }
+QString AppContext::scoreFile() const { return QDir(dataDir).filePath(QStringLiteral("score.dat")); }
+QString AppContext::keyFile() const { return QDir(dataDir).filePath(keyFileName()); }
+QString AppContext::soundFile(bool right) const
+{
+    return QDir(dataDir).filePath(right ? QStringLiteral("mc2.wav") : QStringLiteral("mc1.wav"));
+}
+
+void OpenQuestionBankStore(AppContext& ctx)
+{
+    ctx.QuestionBankStore.reset();
+    auto c = std::make_unique<Connection>();
+    c->open(ctx.bankFile(), ctx.keys.password);
+    ctx.QuestionBankStore = std::move(c);
+}
+
+void CloseQuestionBankStore(AppContext& ctx) { ctx.QuestionBankStore.reset(); }
+
+void OpenScoreStore(AppContext& ctx)
+{
+    ctx.ScoreStore.reset();
+    auto c = std::make_unique<Connection>();
+    c->open(ctx.scoreFile(), ctx.keys.password);
+    ctx.ScoreStore = std::move(c);
+}
+
+void CloseScoreStore(AppContext& ctx) { ctx.ScoreStore.reset(); }
+
+void loadKeys(AppContext& ctx) { ctx.keys = loadStoreKeys(ctx.keyFile()); }
+
+QString defaultDataDir()
+{
+    const QByteArray env = qgetenv("DRILL_DATA_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+}

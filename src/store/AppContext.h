@@ -1,0 +1,92 @@
+#pragma once
+#include "Connection.h"
+#include "KeyFile.h"
+#include "Recordset.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+// Colours are 32-bit integers in the Windows layout: red in the lowest byte.
+struct BoardColours {
+    qint32 TBcolor = 0, DDcolor = 0, DCcolor = 0, YXcolor = 0, TMcolor = 0, FMcolor = 0;
+    qint32 ColorTz = 0, ColorXz = 0, ColorJz = 0, ColorDz = 0, ColorSz = 0;
+};
+
+// Question counts per type 1, 2, 3, 5, 6. Counts are plain ints: banks may exceed 32767 questions.
+struct ExamComposition {
+    int MNdaixt = 0, MNduoxt = 0, MNpaixt = 0, MNbudxt = 0, MNalixt = 0;
+    int total() const { return MNdaixt + MNduoxt + MNpaixt + MNbudxt + MNalixt; }
+};
+
+struct ExamPoints {
+    float DFdaixt = 0, DFduoxt = 0, DFpaixt = 0, DFbudxt = 0, DFalixt = 0;
+};
+
+// The settings record, loaded at every main-board load.
+struct SettingsGlobals {
+    qint16 ExamTimeLimit = 0;
+    qint16 SubmitDelayMinutes = 0;
+    BoardColours colours;
+    ExamComposition composition;
+    ExamPoints points;
+    QString ProductTitle, BrandLine, ContactLine, ShopLink, ContactLink, SpaceLink;
+};
+
+struct BankContext {
+    QString BankTable, ChapterKey, BankName, BankTitle;
+    // Selection values set by smart selection.
+    QString ChapterFilter, HistoryFilter, ChapterLabel;
+};
+
+// Arrays indexed 1..n as the boards use them; entry 0 is unused.
+struct SessionState {
+    std::unique_ptr<Recordset> SessionPaper;
+    int QuestionCount = 0;
+    int CurrentPosition = 0;
+    QVector<QString> AnswerKey;
+    QVector<QString> GivenAnswers;
+    QString SessionMode;
+    bool BrowserBoardActive = false;
+    int FirstRightCount = 0;
+    int FirstAttemptCount = 0;
+};
+
+struct ScoreRowValues {
+    float FirstScore = 0;
+    float CorrectedScore = 0;
+    int SessionQuestionTotal = 0;
+    int AnsweredCount = 0;
+    QString ElapsedText;
+};
+
+// Everything the windows share, owned by the application and handed to each window.
+struct AppContext {
+    QString dataDir;    // the data folder: test.dat, score.dat, drill.key, mc1.wav, mc2.wav
+    QString pictureDir; // where the question picture file is written
+    StoreKeys keys;
+    QString BankCipherAlphabet;
+    SettingsGlobals settings;
+    BankContext bank;
+    SessionState session;
+    ScoreRowValues score;
+    std::unique_ptr<Connection> QuestionBankStore;
+    std::unique_ptr<Connection> ScoreStore;
+
+    QString bankFile() const;
+    QString scoreFile() const;
+    QString keyFile() const;
+    QString soundFile(bool right) const;
+};
+
+// Connections. Open replaces any earlier handle; close empties it. Open throws StoreError.
+void OpenQuestionBankStore(AppContext& ctx);
+void CloseQuestionBankStore(AppContext& ctx);
+void OpenScoreStore(AppContext& ctx);
+void CloseScoreStore(AppContext& ctx);
+
+// Reads the key file into ctx.keys (throws StoreError).
+void loadKeys(AppContext& ctx);
+
+// The data folder beside the program, or the one named by DRILL_DATA_DIR for a test run.
+QString defaultDataDir();

@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Code page 936 (GBK; 0x80 is the euro sign), the code page all stored texts use.
+// Returns nothing when a character cannot be represented.
+std::optional<QByteArray> encodeCp936(const QString& text);
+// Returns nothing when the bytes are not valid GBK.
+std::optional<QString> decodeCp936(const QByteArray& bytes);
+// The first character of `text` that code page 936 cannot represent, or an empty string.
+QString firstUnencodableCp936(const QString& text);

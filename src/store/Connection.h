@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+class Statement;
+
+// A connection to one password-protected data file (SQLCipher). Statements are given in the
+// program's dialect (see SqlDialect.h); values always travel as bound parameters.
+class Connection {
+public:
+    enum class OpenMode { Existing, Create };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws StoreError with a Chinese message: missing file, wrong password, not a database.
+    // An existing file is never replaced; Existing never creates one.
+    void open(const QString& path, const QByteArray& password, OpenMode mode = OpenMode::Existing);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    void execute(const QString& sql, const QVariantList& params = {});
+    int changes() const;
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Runs `sql` as given (no dialect translation); used by the layer itself and the builder.
+    void executeRaw(const QString& sql, const QVariantList& params = {});
+    std::unique_ptr<Statement> prepare(const QString& sql);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class Connection;
+class Statement;
+
+enum class CursorKind {
+    ForwardOnly, // read once, a snapshot
+    Keyset,      // membership and order fixed at open; values re-read from the file on every move
+    Static       // membership, order and values fixed at open (own writes are kept)
+};
+
+// A scrollable cursor over a table name or a "select ..." statement.
+// Rows of "select * from T ..." and of a table name are updatable: writes go back to the file with
+// one bound UPDATE keyed by rowid, durable when update() returns.
+class Recordset {
+public:
+    Recordset(Connection& connection, const QString& source, CursorKind kind);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    int recordCount() const { return int(m_rowids.size()); }
+    bool bof() const { return m_index < 0 || m_rowids.empty(); }
+    bool eof() const { return m_index >= recordCount() || m_rowids.empty(); }
+    // 1-based position of the current record; -1 before the first, -3 after the last (as ADO).
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    int fieldCount() const { return int(m_columns.size()); }
+    QString fieldName(int position) const { return m_columns.value(position); }
+    bool hasField(const QString& name) const;
+    QVariant field(const QString& name) const;
+    QVariant field(int position) const;
+
+    void setField(const QString& name, const QVariant& value);
+    void setField(int position, const QVariant& value);
+    bool isUpdatable() const { return !m_table.isEmpty(); }
+    // Writes the pending field values of the current record.
+    void update();
+    void cancelUpdate() { m_pending.clear(); }
+    void close();
+
+private:
+    int columnIndex(const QString& name) const;
+    const std::vector<QVariant>& currentRow() const;
+    void requireCurrent() const;
+    void leaveRecord();
+
+    Connection& m_connection;
+    CursorKind m_kind;
+    QString m_table; // base table when updatable
+    QStringList m_columns;
+    QHash<QString, int> m_columnByName; // lower-case names
+    std::vector<qint64> m_rowids;
+    std::vector<std::vector<QVariant>> m_snapshot; // static and forward-only
+    int m_index = -1;
+    mutable std::unique_ptr<Statement> m_rowQuery; // keyset
+    mutable std::vector<QVariant> m_cache;
+    mutable int m_cacheIndex = -2;
+    QHash<int, QVariant> m_pending;
+};

@@ -1,0 +1,26 @@
+#include "ScoreRecord.h"
+#include "AppContext.h"
+#include "StoreError.h"
+
+QString scoreTimeText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
+{
+    bool stored = false;
+    try {
+        OpenScoreStore(ctx);
+        ctx.ScoreStore->execute(
+            QStringLiteral("insert into score(练习方式,交卷时间,考试科目,章节号,成绩,订正,题量,已答,用时) "
+                           "values(?,?,?,?,?,?,?,?,?)"),
+            {ctx.session.SessionMode, scoreTimeText(when), ctx.bank.BankName, ctx.bank.ChapterLabel,
+             double(ctx.score.FirstScore), double(ctx.score.CorrectedScore), ctx.score.SessionQuestionTotal,
+             ctx.score.AnsweredCount, ctx.score.ElapsedText});
+        stored = true;
+    } catch (const StoreError& e) {
+        if (error)
+            *error = e.message();
+    }
+    CloseScoreStore(ctx);
+    ctx.score.AnsweredCount = 0;
+    return stored;
+}

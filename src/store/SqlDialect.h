@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// The program's statements are written in the Jet dialect. This turns one into SQLite's:
+// `/` divides as real numbers and the literals true/false become 1/0. Names already match
+// without regard to case in SQLite. Quoted strings are left untouched.
+QString toSqliteDialect(const QString& jetSql);
+
+// True when `name` is a plain table or column name that may be pasted into a statement.
+bool isPlainSqlName(const QString& name);

@@ -1,0 +1,128 @@
+#include "Statement.h"
+#include "StoreError.h"
+
+#include <sqlcipher/sqlite3.h>
+
+static QString engineMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString why = engineMessage(db);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        if (rc == SQLITE_NOTADB)
+            throw StoreError(QStringLiteral("数据文件已损坏，或数据库密码不对。"));
+        throw StoreError(QStringLiteral("数据库语句无法执行（%1）。").arg(why));
+    }
+    if (tail && *tail) {
+        for (const char* p = tail; *p; ++p) {
+            if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';') {
+                sqlite3_finalize(m_stmt);
+                m_stmt = nullptr;
+                throw StoreError(QStringLiteral("数据库语句只能有一条。"));
+            }
+        }
+    }
+    if (!m_stmt)
+        throw StoreError(QStringLiteral("数据库语句为空。"));
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw StoreError(QStringLiteral("数据库参数无法绑定（%1）。").arg(engineMessage(m_db)));
+}
+
+void Statement::bindAll(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString why = engineMessage(m_db);
+    sqlite3_reset(m_stmt);
+    if (rc == SQLITE_NOTADB)
+        throw StoreError(QStringLiteral("数据文件已损坏，或数据库密码不对。"));
+    if (rc == SQLITE_READONLY)
+        throw StoreError(QStringLiteral("数据文件是只读的，无法保存（%1）。").arg(why));
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw StoreError(QStringLiteral("数据文件正被其他程序占用，无法保存（%1）。").arg(why));
+    throw StoreError(QStringLiteral("数据库操作失败（%1）。").arg(why));
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+
+qint64 Statement::columnInt64(int i) const { return sqlite3_column_int64(m_stmt, i); }
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,58 @@
+#include "TestData.h"
+
+#include <QDir>
+
+TestData::TestData() : m_keys(generateStoreKeys())
+{
+    m_ctx.dataDir = QDir(m_dir.path()).filePath(QStringLiteral("data"));
+    m_ctx.pictureDir = m_dir.path();
+}
+
+void TestData::build(const SourceSet& set)
+{
+    SourceSet s = set;
+    if (s.settings.isEmpty()) {
+        SourceSettings row;
+        row.SoftName = QStringLiteral("财会题库练习");
+        row.MyTel = QStringLiteral("测试工作室");
+        row.MyEmail = QStringLiteral("联系：test@example.invalid");
+        row.MyShop = QStringLiteral("https://example.invalid/shop");
+        row.MyTx = QStringLiteral("https://example.invalid/contact");
+        row.MyQQ = QStringLiteral("https://example.invalid/space");
+        s.settings.append(row);
+    }
+    writeDataFolder(s, m_ctx.dataDir, m_keys);
+    m_ctx.keys = m_keys;
+    m_ctx.BankCipherAlphabet = m_keys.bankAlphabet;
+}
+
+SourceQuestion TestData::q(int id, int tx, int th, const QString& da, int selnum, int rightnum, bool bz)
+{
+    SourceQuestion x;
+    x.id = id;
+    x.tx = tx;
+    x.th = th;
+    x.da = da;
+    x.tm = QStringLiteral("第%1题题干").arg(id);
+    if (tx != 3) {
+        x.A = QStringLiteral("选项甲");
+        x.B = QStringLiteral("选项乙");
+        x.C = QStringLiteral("选项丙");
+        x.D = QStringLiteral("选项丁");
+    }
+    x.jx = QStringLiteral("第%1题解析").arg(id);
+    x.zsd = QStringLiteral("知识点%1").arg(id);
+    x.selnum = selnum;
+    x.rightnum = rightnum;
+    x.bz = bz;
+    return x;
+}
+
+SourceSet TestData::bank(const QStringList& chapters, const QVector<SourceQuestion>& questions)
+{
+    SourceSet s;
+    for (const QString& c : chapters)
+        s.chapters.append({QStringLiteral("cwkjztsj"), c});
+    s.banks.insert(QStringLiteral("cwkjzt13"), questions);
+    return s;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "AppContext.h"
+#include "BankBuilder.h"
+
+#include <QTemporaryDir>
+
+// A data folder in a temporary directory, made by the bank builder from a few lines, and an
+// application context pointing at it. The folder is removed with the object.
+class TestData {
+public:
+    TestData();
+    // Builds test.dat/score.dat/drill.key. The set gets the catalogue's chapter key "cwkjztsj" rows
+    // from `chapters` and one default settings row when it has none.
+    void build(const SourceSet& set);
+    // One question in a line: TestData::q(101, 1, 1, "2") is a single choice of chapter 1 with key B.
+    static SourceQuestion q(int id, int tx, int th, const QString& da, int selnum = 1, int rightnum = 1,
+                            bool bz = false);
+    // A set with the bank table "cwkjzt13", the given chapters and questions.
+    static SourceSet bank(const QStringList& chapters, const QVector<SourceQuestion>& questions);
+
+    QString dir() const { return m_dir.path(); }
+    AppContext& ctx() { return m_ctx; }
+    StoreKeys keys() const { return m_keys; }
+
+private:
+    QTemporaryDir m_dir;
+    StoreKeys m_keys;
+    AppContext m_ctx;
+};
