@@ -90,3 +90,11 @@ QByteArray renderTablePicture(const QString& title, const QStringList& header, c
 
 // A short prompt tone as a 16-bit mono WAV file.
 QByteArray synthesiseTone(bool right);
+
+// The differences between two sets, one line each (empty when equal). `origin` is not compared: it
+// only says where a question was read from.
+QStringList compareSourceSets(const SourceSet& a, const SourceSet& b);
+
+// The names of the files a data folder holds.
+QString bankFileName();  // "test.dat"
+QString scoreFileName(); // "score.dat"

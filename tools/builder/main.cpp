@@ -1,0 +1,167 @@
+// bankbuilder: makes the data files of the drill program from readable JSON sources, checks sources,
+// and exports built data files back to sources. Secrets (password, alphabets) are never printed.
+#include "BankBuilder.h"
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { Ok = 0, Refused = 1, Usage = 2 };
+
+void say(const QString& text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+QString usageText()
+{
+    return QStringLiteral("用法：\n"
+                          "  bankbuilder build 源文件夹 数据文件夹 [--overwrite]\n"
+                          "      检查源文件，生成 test.dat、score.dat、drill.key（及提示音 mc1.wav、mc2.wav）。\n"
+                          "      没有 --overwrite 时不会覆盖已有的数据文件；加上时沿用已有的密钥文件。\n"
+                          "  bankbuilder export 数据文件夹 输出文件夹 [--overwrite]\n"
+                          "      把数据文件导出为源文件（含做题统计和标记；成绩记录不导出）。\n"
+                          "  bankbuilder check 源文件夹\n"
+                          "      只检查源文件，不生成任何文件。");
+}
+
+int usageError(const QString& why)
+{
+    say(why);
+    say(usageText());
+    return Usage;
+}
+
+QString summary(const SourceSet& set)
+{
+    QStringList banks;
+    for (auto it = set.banks.cbegin(); it != set.banks.cend(); ++it)
+        banks << QStringLiteral("%1共%2题").arg(it.key()).arg(it.value().size());
+    return QStringLiteral("题库%1；章节%2个；设置%3行")
+        .arg(banks.isEmpty() ? QStringLiteral("无") : banks.join(QStringLiteral("，")))
+        .arg(set.chapters.size())
+        .arg(set.settings.size());
+}
+
+void reportProblems(const QString& heading, const QString& lines)
+{
+    const QStringList list = lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    say(heading.arg(list.size()));
+    for (const QString& line : list)
+        say(QStringLiteral("  ") + line);
+}
+
+// Reads and checks the sources; nothing on failure (the problems are printed).
+std::optional<SourceSet> readSources(const QString& folder)
+{
+    try {
+        return readSourceFolder(folder);
+    } catch (const BuildError& e) {
+        reportProblems(QStringLiteral("源文件有%1处问题，未生成任何文件："), e.message());
+        return std::nullopt;
+    }
+}
+
+int build(const QString& source, const QString& dataDir, bool overwrite)
+{
+    const auto set = readSources(source);
+    if (!set)
+        return Refused;
+    const QDir dir(dataDir);
+    QStringList existing;
+    for (const QString& n : {bankFileName(), scoreFileName(), keyFileName()})
+        if (QFileInfo::exists(dir.filePath(n)))
+            existing << n;
+    if (!existing.isEmpty() && !overwrite) {
+        say(QStringLiteral("数据文件夹%1中已有%2，不会覆盖。要替换它们，请加上 --overwrite。")
+                .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()),
+                     existing.join(QStringLiteral("、"))));
+        return Refused;
+    }
+    try {
+        const QString keyPath = dir.filePath(keyFileName());
+        const bool reuse = overwrite && QFileInfo::exists(keyPath);
+        const StoreKeys keys = reuse ? loadStoreKeys(keyPath) : generateStoreKeys();
+        writeDataFolder(*set, dataDir, keys, overwrite);
+        say(QStringLiteral("已生成数据文件：%1（%2）")
+                .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()), summary(*set)));
+        say(reuse ? QStringLiteral("沿用了已有的密钥文件 %1。").arg(keyFileName())
+                  : QStringLiteral("新建了密钥文件 %1（只有本用户可读），请与数据文件放在一起。").arg(keyFileName()));
+        return Ok;
+    } catch (const BuildError& e) {
+        reportProblems(QStringLiteral("无法生成数据文件（%1处问题）："), e.message());
+    } catch (const StoreError& e) {
+        reportProblems(QStringLiteral("无法生成数据文件（%1处问题）："), e.message());
+    }
+    return Refused;
+}
+
+int exportData(const QString& dataDir, const QString& out, bool overwrite)
+{
+    try {
+        const SourceSet set = readDataFolder(dataDir);
+        writeSourceFolder(set, out, overwrite);
+        say(QStringLiteral("已导出到：%1（%2）。成绩记录不导出。")
+                .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()), summary(set)));
+        return Ok;
+    } catch (const BuildError& e) {
+        reportProblems(QStringLiteral("无法导出（%1处问题）："), e.message());
+    } catch (const StoreError& e) {
+        reportProblems(QStringLiteral("无法导出（%1处问题）："), e.message());
+    }
+    return Refused;
+}
+
+int check(const QString& source)
+{
+    const auto set = readSources(source);
+    if (!set)
+        return Refused;
+    say(QStringLiteral("检查通过：%1。").arg(summary(*set)));
+    return Ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Runs without a display: only pictures are drawn, nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = QGuiApplication::arguments().mid(1);
+    const bool overwrite = args.removeAll(QStringLiteral("--overwrite")) > 0;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        say(usageText());
+        return Ok;
+    }
+    for (const QString& a : std::as_const(args))
+        if (a.startsWith(QLatin1Char('-')))
+            return usageError(QStringLiteral("未知的选项：%1").arg(a));
+    if (args.isEmpty())
+        return usageError(QStringLiteral("缺少命令。"));
+
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("build")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("build 需要源文件夹和数据文件夹两个参数。"));
+        return build(args[0], args[1], overwrite);
+    }
+    if (command == QLatin1String("export")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("export 需要数据文件夹和输出文件夹两个参数。"));
+        return exportData(args[0], args[1], overwrite);
+    }
+    if (command == QLatin1String("check")) {
+        if (args.size() != 1 || overwrite)
+            return usageError(QStringLiteral("check 只需要一个源文件夹参数。"));
+        return check(args[0]);
+    }
+    return usageError(QStringLiteral("未知的命令：%1").arg(command));
+}
