@@ -1,0 +1,185 @@
+#include "Mainbd.h"
+#include "AppContext.h"
+#include "Desktop.h"
+#include "SettingsRecord.h"
+#include "StoreError.h"
+#include "Twips.h"
+#include "Widgets.h"
+#include "WindowHub.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+
+const int designWidth = 7200;
+const int designHeight = 5400;
+const qint32 red = 255;
+const qint32 linkBlue = 0xA05010; // RGB(16, 80, 160) in the Windows layout
+
+ClickLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* l = new ClickLabel(parent);
+    setDesignName(l, name);
+    l->setText(caption);
+    l->setGeometry(geometry);
+    l->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    setForeColour(l, linkBlue);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setVisible(false);
+    return l;
+}
+
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* b = new QPushButton(caption, parent);
+    setDesignName(b, name);
+    b->setGeometry(geometry);
+    b->setFont(designFont(QStringLiteral("宋体"), 12));
+    return b;
+}
+
+} // namespace
+
+QString Mainbd::makerBlogAddress() { return QStringLiteral("https://example.com/blog"); }
+
+Mainbd::Mainbd(WindowHub& hub, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_hub(hub)
+{
+    setDesignName(this, QStringLiteral("Mainbd"));
+    setFixedSize(twips(designWidth), twips(designHeight));
+
+    Label1 = new QLabel(this);
+    setDesignName(Label1, QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(240, 600, 6720, 720));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(designFont(QStringLiteral("宋体"), 24, true));
+
+    Label10 = new QLabel(QStringLiteral("财务与会计"), this);
+    setDesignName(Label10, QStringLiteral("Label10"));
+    Label10->setGeometry(twipsRect(240, 1440, 6720, 540));
+    Label10->setAlignment(Qt::AlignCenter);
+    Label10->setFont(designFont(QStringLiteral("宋体"), 18, true));
+
+    Label2 = new ClickLabel(this);
+    setDesignName(Label2, QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(240, 2160, 6720, 480));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFont(designFont(QStringLiteral("宋体"), 15.75, true));
+    setForeColour(Label2, red);
+    Label2->setCursor(Qt::PointingHandCursor);
+    connect(Label2, &ClickLabel::clicked, this, &Mainbd::Label2_Click);
+
+    // Stacked at the right edge: score history on top, next in the middle, quit at the bottom.
+    Command3 =
+        commandButton(this, QStringLiteral("Command3"), QStringLiteral("查看成绩"), twipsRect(5640, 3000, 1320, 480));
+    Command1 =
+        commandButton(this, QStringLiteral("Command1"), QStringLiteral("下一步"), twipsRect(5640, 3660, 1320, 480));
+    Command2 =
+        commandButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), twipsRect(5640, 4320, 1320, 480));
+    connect(Command1, &QPushButton::clicked, this, &Mainbd::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Mainbd::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Mainbd::Command3_Click);
+
+    Label5 = linkLabel(this, QStringLiteral("Label5"), QString(), twipsRect(360, 3900, 5040, 300));
+    Label4 = linkLabel(this, QStringLiteral("Label4"), QStringLiteral("◆软件更新"), twipsRect(360, 4440, 1200, 300));
+    Label6 = linkLabel(this, QStringLiteral("Label6"), QStringLiteral("◆与我联系"), twipsRect(1680, 4440, 1200, 300));
+    Label7 = linkLabel(this, QStringLiteral("Label7"), QStringLiteral("◆我的空间"), twipsRect(3000, 4440, 1200, 300));
+    Label8 = linkLabel(this, QStringLiteral("Label8"), QStringLiteral("◆我的淘宝"), twipsRect(4320, 4440, 1200, 300));
+    connect(Label4, &ClickLabel::clicked, this, &Mainbd::Label4_Click);
+    connect(Label5, &ClickLabel::clicked, this, &Mainbd::Label5_Click);
+    connect(Label6, &ClickLabel::clicked, this, &Mainbd::Label6_Click);
+    connect(Label7, &ClickLabel::clicked, this, &Mainbd::Label7_Click);
+    connect(Label8, &ClickLabel::clicked, this, &Mainbd::Label8_Click);
+
+    centreOnScreen(this);
+    Form_Load();
+}
+
+void Mainbd::Form_Load()
+{
+    AppContext& ctx = m_hub.context();
+    try {
+        LoadSettingsRecord(ctx);
+    } catch (const StoreError& e) {
+        // Nothing can go on without the settings record: say why and stop in order.
+        m_hub.desktop().message(this, e.message() + QStringLiteral("\n程序将退出。"),
+                                QStringLiteral("无法读取设置数据"), MsgButtons::Ok, true);
+        m_hub.quit();
+        return;
+    }
+    const SettingsGlobals& s = ctx.settings;
+    setWindowTitle(s.BrandLine + QStringLiteral("—欢迎您！"));
+    Label1->setText(s.ProductTitle);
+    Label2->setText(s.BrandLine);
+    Label5->setText(s.ContactLine);
+
+    // The link labels appear only where the installation gave them something to show or open.
+    Label5->setVisible(!s.ContactLine.isEmpty());
+    Label4->setVisible(true);
+    Label6->setVisible(!s.ContactLink.isEmpty());
+    Label7->setVisible(!s.SpaceLink.isEmpty());
+    Label8->setVisible(!s.ShopLink.isEmpty());
+    m_loaded = true;
+}
+
+void Mainbd::Command1_Click()
+{
+    AppContext& ctx = m_hub.context();
+    ctx.BankCipherAlphabet = ctx.keys.bankAlphabet;
+    if (m_hub.show(QStringLiteral("Seltkfg")))
+        m_hub.unload(this);
+}
+
+void Mainbd::Command2_Click() { m_hub.quit(); }
+
+void Mainbd::Command3_Click()
+{
+    bool shown = false;
+    try {
+        shown = m_hub.show(QStringLiteral("Form1")) != nullptr;
+    } catch (const StoreError&) {
+    } catch (const std::exception&) {
+    }
+    if (!shown)
+        m_hub.desktop().message(this, QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！"),
+                                m_hub.context().settings.BrandLine, MsgButtons::Ok);
+}
+
+void Mainbd::openLink(const QString& target)
+{
+    if (!target.isEmpty())
+        m_hub.desktop().openLink(target);
+}
+
+void Mainbd::Label2_Click() { openLink(m_hub.context().settings.ShopLink); }
+void Mainbd::Label4_Click() { openLink(makerBlogAddress()); }
+void Mainbd::Label5_Click() { openLink(m_hub.context().settings.ContactLink); }
+void Mainbd::Label6_Click() { openLink(m_hub.context().settings.ContactLink); }
+void Mainbd::Label7_Click() { openLink(m_hub.context().settings.SpaceLink); }
+void Mainbd::Label8_Click() { openLink(m_hub.context().settings.ShopLink); }
+
+void Mainbd::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(222, 238, 250));
+    g.setColorAt(0.6, QColor(235, 246, 240));
+    g.setColorAt(1, QColor(208, 232, 218));
+    p.fillRect(r, g);
+    // A band behind the titles and a thin rule above the commands.
+    QLinearGradient band(r.topLeft(), r.topRight());
+    band.setColorAt(0, QColor(40, 110, 170, 0));
+    band.setColorAt(0.5, QColor(40, 110, 170, 40));
+    band.setColorAt(1, QColor(40, 110, 170, 0));
+    p.fillRect(QRectF(0, twips(480), r.width(), twips(1620)), band);
+    p.setPen(QPen(QColor(60, 130, 120, 140), 1));
+    p.drawLine(QPointF(twips(360), twips(2820)), QPointF(r.width() - twips(360), twips(2820)));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 150, 110, 30));
+    p.drawEllipse(QPointF(twips(2400), r.height() + twips(600)), twips(3600), twips(1500));
+}

@@ -1,0 +1,159 @@
+#include "SmartSelection.h"
+#include "AppContext.h"
+#include "BankStatements.h"
+#include "StoreError.h"
+
+namespace {
+
+const int boxTypes[SmartSelection::TypeBoxes] = {1, 2, 3, 5, 6};
+
+struct HistoryEntry {
+    const char16_t* caption;
+    const char16_t* fragment;
+};
+
+// Filter 7 is the complement of "mastered" and so takes in questions never done.
+const HistoryEntry historyTable[SmartSelection::HistoryFilters] = {
+    {u"所选章节总题数", u""},
+    {u"原来已做过题目", u" and selnum>1 "},
+    {u"从来没做过题目", u" and selnum=1 "},
+    {u"从来没做错题目", u" and selnum>1 and selnum-rightnum=0 "},
+    {u"一次及以上做错", u" and selnum-rightnum>0 "},
+    {u"二次及以上做错", u" and selnum-rightnum>1 "},
+    {u"三次及以上做错", u" and selnum-rightnum>2 "},
+    {u"目前还没有掌握", u" and (rightnum-1)/selnum*100<=50 "},
+    {u"选择已标记试题", u" and bz=true "},
+};
+
+QString bracketed(int n) { return QStringLiteral("（%1）").arg(n); }
+
+} // namespace
+
+int SmartSelection::boxType(int box) { return boxTypes[box]; }
+
+QString SmartSelection::typeName(int box)
+{
+    static const QString names[TypeBoxes] = {QStringLiteral("单项选择"), QStringLiteral("多项选择"),
+                                             QStringLiteral("判断选择"), QStringLiteral("计算题"),
+                                             QStringLiteral("综合题")};
+    return names[box];
+}
+
+QString SmartSelection::historyCaption(int index) { return QString::fromUtf16(historyTable[index].caption); }
+QString SmartSelection::historyFilter(int index) { return QString::fromUtf16(historyTable[index].fragment); }
+
+SmartSelection::SmartSelection(AppContext& ctx) : m_ctx(ctx) {}
+
+int SmartSelection::count(const QString& sql) const
+{
+    if (!m_ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开。"));
+    return m_ctx.QuestionBankStore->scalar(sql).toInt();
+}
+
+void SmartSelection::load()
+{
+    BankContext& b = m_ctx.bank;
+    SessionTitle = b.BankTitle;
+    m_ctx.session.FirstRightCount = 0;
+    m_ctx.session.FirstAttemptCount = 0;
+    b.ChapterFilter.clear();
+    b.HistoryFilter.clear();
+
+    // No session runs while the learner chooses; a cursor left from one must not outlive its connection.
+    m_ctx.session.SessionPaper.reset();
+    OpenQuestionBankStore(m_ctx);
+    BankTotal = count(BankStatements::countAll(b.BankTable));
+    DoneCount = count(BankStatements::countDone(b.BankTable));
+    MasteredCount = count(BankStatements::countMastered(b.BankTable));
+    CountByType();
+}
+
+QStringList SmartSelection::chapterCaptions() const
+{
+    if (!m_ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开。"));
+    Recordset rs(*m_ctx.QuestionBankStore, BankStatements::chapterList(m_ctx.bank.ChapterKey), CursorKind::ForwardOnly);
+    QStringList captions;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        captions << rs.field(0).toString();
+    return captions;
+}
+
+void SmartSelection::CountByType()
+{
+    const BankContext& b = m_ctx.bank;
+    for (int box = 0; box < TypeBoxes; ++box)
+        TypeCounts[box] =
+            count(BankStatements::countType(b.BankTable, boxTypes[box], b.ChapterFilter, b.HistoryFilter));
+}
+
+int SmartSelection::tickedSum() const
+{
+    int sum = 0;
+    for (int box = 0; box < TypeBoxes; ++box)
+        if (m_ticked[box])
+            sum += TypeCounts[box];
+    return sum;
+}
+
+int SmartSelection::chooseChapter(int k, const QString& caption)
+{
+    BankContext& b = m_ctx.bank;
+    ChosenChapter = k;
+    int n = BankTotal;
+    if (k != 0) {
+        b.ChapterFilter = QStringLiteral(" and th= ") + QString::number(k);
+        ChapterTotal = count(BankStatements::countChapter(b.BankTable, k));
+        n = ChapterTotal;
+    } else {
+        b.ChapterFilter.clear();
+    }
+    SessionTitle = b.BankTitle + caption;
+    b.ChapterLabel = caption;
+    CountByType();
+    SelectedCount = tickedSum();
+    return n;
+}
+
+void SmartSelection::chooseHistory(int index)
+{
+    m_ctx.bank.HistoryFilter = historyFilter(index);
+    CountByType();
+    SelectedCount = tickedSum();
+}
+
+void SmartSelection::setTicked(int box, bool ticked)
+{
+    if (m_ticked[box] == ticked)
+        return;
+    m_ticked[box] = ticked;
+    SelectedCount += ticked ? TypeCounts[box] : -TypeCounts[box];
+}
+
+QString SmartSelection::typeCaption(int box) const { return typeName(box) + bracketed(TypeCounts[box]); }
+
+QString SmartSelection::selectedCountLine(int count)
+{
+    return QStringLiteral("当前您挑选的试题数为：") + bracketed(count);
+}
+
+QString SmartSelection::selectedCountLine() const { return selectedCountLine(SelectedCount); }
+
+QString SmartSelection::windowCaption() const
+{
+    return m_ctx.bank.BankTitle +
+           QStringLiteral(" 共%1题 已做过%2题 已掌握%3题 ").arg(BankTotal).arg(DoneCount).arg(MasteredCount);
+}
+
+int SmartSelection::preparePractice()
+{
+    m_ctx.session.SessionMode = QStringLiteral("练习模式");
+    m_ctx.bank.BankTitle = SessionTitle;
+    ExamComposition& m = m_ctx.settings.composition;
+    int* members[TypeBoxes] = {&m.MNdaixt, &m.MNduoxt, &m.MNpaixt, &m.MNbudxt, &m.MNalixt};
+    for (int box = 0; box < TypeBoxes; ++box)
+        *members[box] = m_ticked[box] ? TypeCounts[box] : 0;
+    m_ctx.score.SessionQuestionTotal = m.total();
+    return m_ctx.score.SessionQuestionTotal;
+}

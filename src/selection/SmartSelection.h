@@ -1,0 +1,70 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+
+struct AppContext;
+
+// The counting behind smart selection: a chapter, one of nine history filters and any set of the
+// five question types combine into the questions a session starts with. Every count is a statement
+// on the open question bank store. Counts are ints: banks may hold more than 32767 questions.
+class SmartSelection {
+  public:
+    static constexpr int TypeBoxes = 5;      // Check1..Check5
+    static constexpr int HistoryFilters = 9; // Option1(0)..Option1(8)
+
+    // QuestionType code of a type box (0-based box index): 1, 2, 3, 5, 6.
+    static int boxType(int box);
+    // "单项选择", "多项选择", "判断选择", "计算题", "综合题".
+    static QString typeName(int box);
+    // Label6(i) caption and the HistoryFilter fragment of filter i.
+    static QString historyCaption(int index);
+    static QString historyFilter(int index);
+
+    explicit SmartSelection(AppContext& ctx);
+
+    // Starts the window's fields: SessionTitle, the practice counters, empty filters; opens the
+    // question bank store; counts the bank (total, done, mastered) and the types. Throws StoreError.
+    void load();
+    // The chapter captions of the bank (zjh of zhang for ChapterKey, in stored order); the k-th is chapter k.
+    QStringList chapterCaptions() const;
+
+    // Chapter k (0 = all chapters) with the caption its entry shows now. Returns the chapter's total
+    // without the history filter, as Label6(0) shows it.
+    int chooseChapter(int k, const QString& caption);
+    void chooseHistory(int index);
+    // A type box was ticked or unticked: its count is added or taken away.
+    void setTicked(int box, bool ticked);
+    bool isTicked(int box) const { return m_ticked[box]; }
+
+    // Runs the five per-type counts under the current chapter and history filters.
+    void CountByType();
+
+    // "单项选择（12）" etc.
+    QString typeCaption(int box) const;
+    // "当前您挑选的试题数为：（n）"
+    QString selectedCountLine() const;
+    static QString selectedCountLine(int count);
+    // "<BankTitle> 共n题 已做过n题 已掌握n题 "
+    QString windowCaption() const;
+
+    // "练习模式": sets SessionMode, BankTitle, ExamComposition from the ticked boxes and
+    // SessionQuestionTotal; returns that total.
+    int preparePractice();
+
+    int BankTotal = 0;
+    int DoneCount = 0;
+    int MasteredCount = 0;
+    int ChapterTotal = 0;
+    std::array<int, TypeBoxes> TypeCounts{};
+    int SelectedCount = 0;
+    int ChosenChapter = 0;
+    QString SessionTitle;
+
+  private:
+    int count(const QString& sql) const;
+    int tickedSum() const;
+
+    AppContext& m_ctx;
+    std::array<bool, TypeBoxes> m_ticked{true, true, true, true, true};
+};

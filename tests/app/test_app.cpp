@@ -1,0 +1,322 @@
+// The splash window and the main board, driven through the real hub on a built data folder.
+#include "AppHub.h"
+#include "Connection.h"
+#include "Mainbd.h"
+#include "ScriptedDesktop.h"
+#include "TestData.h"
+#include "Welcome.h"
+#include "Widgets.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The hub of the tests: a quit is recorded instead of ending the test run.
+class TestHub : public AppHub {
+  public:
+    using AppHub::AppHub;
+    void quit() override { ++quits; }
+    int quits = 0;
+};
+
+// A stand-in score history window.
+class FakeWindow : public QWidget {};
+
+SourceSettings settingsRow(const QString& brandLine)
+{
+    SourceSettings s;
+    s.SoftName = QStringLiteral("税务师财会题库");
+    s.MyTel = brandLine;
+    s.MyEmail = QStringLiteral("联系方式：study@example.invalid");
+    s.MyShop = QStringLiteral("https://example.invalid/shop");
+    s.MyTx = QStringLiteral("https://example.invalid/contact");
+    s.MyQQ = QStringLiteral("https://example.invalid/space");
+    return s;
+}
+
+SourceSet smallBank(const QVector<SourceSettings>& settings = {})
+{
+    SourceSet set = TestData::bank({QStringLiteral("模拟卷一")}, {TestData::q(1, 1, 1, QStringLiteral("1"))});
+    set.settings = settings;
+    return set;
+}
+
+struct Rig {
+    TestData data;
+    ScriptedDesktop desk;
+    std::unique_ptr<TestHub> hub;
+
+    explicit Rig(const SourceSet& set)
+    {
+        data.build(set);
+        hub = std::make_unique<TestHub>(data.ctx(), desk);
+        registerAllWindows(*hub);
+    }
+    Mainbd* board() const { return qobject_cast<Mainbd*>(hub->find(QStringLiteral("Mainbd"))); }
+};
+
+bool hasChinese(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { installFontSubstitutes(); }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void splashHandsOverOnce_data();
+    void splashHandsOverOnce();
+    void mainBoardTexts_data();
+    void mainBoardTexts();
+    void linkLabelsOpenTheirTargets_data();
+    void linkLabelsOpenTheirTargets();
+    void hiddenLinksStayHiddenWithoutTargets();
+    void scoreHistory_data();
+    void scoreHistory();
+    void nextBuildsAlphabetAndOpensCatalogue();
+    void quitEndsTheProgram();
+    void unreadableSettingsStopInOrder_data();
+    void unreadableSettingsStopInOrder();
+};
+
+void TestApp::splashHandsOverOnce_data()
+{
+    QTest::addColumn<bool>("clickFirst");
+    QTest::newRow("click, then the timer") << true;
+    QTest::newRow("timer, then a click") << false;
+}
+
+void TestApp::splashHandsOverOnce()
+{
+    QFETCH(bool, clickFirst);
+    Rig rig(smallBank());
+    int boardsMade = 0;
+    rig.hub->registerWindow(QStringLiteral("Mainbd"), [&boardsMade](WindowHub& h) {
+        ++boardsMade;
+        return new Mainbd(h);
+    });
+
+    QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
+    QVERIFY(splash);
+    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash->windowType(), Qt::SplashScreen);
+    QVERIFY(splash->Timer1->isActive());
+    QCOMPARE(splash->Timer1->interval(), 5000);
+
+    if (clickFirst)
+        QTest::mouseClick(splash->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
+    else
+        splash->Timer1_Timer();
+    QCOMPARE(boardsMade, 1);
+    QVERIFY(rig.board());
+    QVERIFY(rig.board()->isVisible());
+    QVERIFY(!rig.hub->find(QStringLiteral("Welcome")));
+    QVERIFY(!splash->Timer1->isActive());
+
+    // The learner moves on before the splash is gone: the second trigger must not bring the board back.
+    rig.board()->Command1_Click();
+    QVERIFY(!rig.board());
+    QVERIFY(splash); // unloading deletes later
+    if (clickFirst)
+        splash->Timer1_Timer();
+    else
+        splash->Image2_Click();
+    QCOMPARE(boardsMade, 1);
+    QVERIFY(!rig.board());
+}
+
+void TestApp::mainBoardTexts_data()
+{
+    QTest::addColumn<QString>("brandLine");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("brand line") << QStringLiteral("梅花财会工作室") << QStringLiteral("梅花财会工作室—欢迎您！");
+    QTest::newRow("empty brand line") << QString() << QStringLiteral("—欢迎您！");
+}
+
+void TestApp::mainBoardTexts()
+{
+    QFETCH(QString, brandLine);
+    QFETCH(QString, caption);
+    Rig rig(smallBank({settingsRow(QStringLiteral("旧的工作室")), settingsRow(brandLine)}));
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QCOMPARE(board->windowTitle(), caption);
+    QCOMPARE(board->Label1->text(), QStringLiteral("税务师财会题库"));
+    QCOMPARE(board->Label10->text(), QStringLiteral("财务与会计"));
+    QCOMPARE(board->Label2->text(), brandLine);
+    QCOMPARE(board->Label5->text(), QStringLiteral("联系方式：study@example.invalid"));
+    QCOMPARE(board->Label2->font().pointSizeF(), 15.75);
+    QCOMPARE(foreColour(board->Label2), 255);
+    QVERIFY(rig.desk.messages.isEmpty());
+    // Fixed size without minimise, maximise or close buttons.
+    QCOMPARE(board->minimumSize(), board->maximumSize());
+    QVERIFY(!(board->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    // Buttons at the right edge: score history on top, next in the middle, quit at the bottom.
+    QVERIFY(board->Command3->y() < board->Command1->y());
+    QVERIFY(board->Command1->y() < board->Command2->y());
+    QVERIFY(board->Command1->geometry().right() > board->width() * 3 / 4);
+}
+
+void TestApp::linkLabelsOpenTheirTargets_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Label2 brand line") << "Label2"
+                                       << "https://example.invalid/shop";
+    QTest::newRow("Label4 software update") << "Label4"
+                                            << "https://example.com/blog";
+    QTest::newRow("Label5 contact line") << "Label5"
+                                         << "https://example.invalid/contact";
+    QTest::newRow("Label6 contact") << "Label6"
+                                    << "https://example.invalid/contact";
+    QTest::newRow("Label7 space") << "Label7"
+                                  << "https://example.invalid/space";
+    QTest::newRow("Label8 shop") << "Label8"
+                                 << "https://example.invalid/shop";
+}
+
+void TestApp::linkLabelsOpenTheirTargets()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, target);
+    Rig rig(smallBank({settingsRow(QStringLiteral("梅花财会工作室"))}));
+    QWidget* board = rig.hub->show(QStringLiteral("Mainbd"));
+    QVERIFY(board);
+    auto* link = board->findChild<QLabel*>(label);
+    QVERIFY(link);
+    QVERIFY(link->isVisible());
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(rig.desk.links, QStringList{target});
+}
+
+void TestApp::hiddenLinksStayHiddenWithoutTargets()
+{
+    SourceSettings s = settingsRow(QStringLiteral("梅花财会工作室"));
+    s.MyQQ.clear();
+    s.MyShop.clear();
+    s.MyEmail.clear();
+    Rig rig(smallBank({s}));
+    auto* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QVERIFY(board->Label4->isVisible());
+    QVERIFY(board->Label6->isVisible());
+    QVERIFY(!board->Label7->isVisible());
+    QVERIFY(!board->Label8->isVisible());
+    QVERIFY(!board->Label5->isVisible());
+    // The brand line stays; with no shop to open it opens nothing.
+    board->Label2_Click();
+    QVERIFY(rig.desk.links.isEmpty());
+}
+
+void TestApp::scoreHistory_data()
+{
+    QTest::addColumn<int>("kind"); // 0 not available, 1 fails while loading, 2 works
+    QTest::newRow("no score history window") << 0;
+    QTest::newRow("score history fails to load") << 1;
+    QTest::newRow("score history opens") << 2;
+}
+
+void TestApp::scoreHistory()
+{
+    QFETCH(int, kind);
+    Rig rig(smallBank({settingsRow(QStringLiteral("梅花财会工作室"))}));
+    rig.hub->registerWindow(QStringLiteral("Form1"), [kind](WindowHub&) -> QWidget* {
+        if (kind == 1)
+            throw std::runtime_error("list view missing");
+        return kind == 2 ? new FakeWindow : nullptr;
+    });
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QTest::mouseClick(board->Command3, Qt::LeftButton);
+    QCOMPARE(rig.board(), board);
+    QVERIFY(board->isVisible());
+    if (kind == 2) {
+        QVERIFY(rig.hub->find(QStringLiteral("Form1")));
+        QVERIFY(rig.desk.messages.isEmpty());
+    } else {
+        QCOMPARE(rig.desk.messages.size(), 1);
+        QCOMPARE(rig.desk.messages[0].text, QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！"));
+        QCOMPARE(rig.desk.messages[0].title, QStringLiteral("梅花财会工作室"));
+        QCOMPARE(rig.desk.messages[0].buttons, MsgButtons::Ok);
+    }
+    QCOMPARE(rig.hub->quits, 0);
+}
+
+void TestApp::nextBuildsAlphabetAndOpensCatalogue()
+{
+    Rig rig(smallBank());
+    AppContext& ctx = rig.data.ctx();
+    ctx.BankCipherAlphabet.clear();
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QTest::mouseClick(board->Command1, Qt::LeftButton);
+    QCOMPARE(ctx.BankCipherAlphabet, rig.data.keys().bankAlphabet);
+    QCOMPARE(ctx.BankCipherAlphabet.size(), 62);
+    QVERIFY(!rig.board());
+    QWidget* catalogue = rig.hub->find(QStringLiteral("Seltkfg"));
+    QVERIFY(catalogue);
+    QVERIFY(catalogue->isVisible());
+}
+
+void TestApp::quitEndsTheProgram()
+{
+    Rig rig(smallBank());
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QTest::mouseClick(board->Command2, Qt::LeftButton);
+    QCOMPARE(rig.hub->quits, 1);
+    QVERIFY(rig.desk.messages.isEmpty());
+}
+
+void TestApp::unreadableSettingsStopInOrder_data()
+{
+    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row
+    QTest::newRow("score.dat missing") << 0;
+    QTest::newRow("score.dat damaged") << 1;
+    QTest::newRow("regid without a row") << 2;
+}
+
+void TestApp::unreadableSettingsStopInOrder()
+{
+    QFETCH(int, damage);
+    Rig rig(smallBank());
+    const QString file = rig.data.ctx().scoreFile();
+    if (damage == 0) {
+        QVERIFY(QFile::remove(file));
+    } else if (damage == 1) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, '\x5a'));
+    } else {
+        Connection c;
+        c.open(file, rig.data.keys().password);
+        c.execute(QStringLiteral("delete from regid"));
+    }
+
+    QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
+    QVERIFY(splash);
+    splash->Image2_Click();
+    QVERIFY(!rig.board());
+    QCOMPARE(rig.hub->quits, 1);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY(hasChinese(rig.desk.messages[0].text));
+    QVERIFY(hasChinese(rig.desk.messages[0].title));
+}
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"

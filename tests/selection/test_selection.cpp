@@ -1,0 +1,707 @@
+// The bank catalogue, smart selection and practice session assembly, driven through the real hub
+// on a small bank stated in a few lines.
+#include "AppHub.h"
+#include "Mainbd.h"
+#include "Recordset.h"
+#include "ScriptedDesktop.h"
+#include "Selmnsj.h"
+#include "Seltkfg.h"
+#include "SessionAssembly.h"
+#include "SettingsRecord.h"
+#include "TestData.h"
+#include "Twips.h"
+#include "Widgets.h"
+#include "WindowHub.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+class TestHub : public AppHub {
+  public:
+    using AppHub::AppHub;
+    void quit() override { ++quits; }
+    int quits = 0;
+};
+
+// Stands in for a practice board: records that it was asked to show the first question.
+class FakeBoard : public QWidget, public PracticeQuestionView {
+  public:
+    explicit FakeBoard(AppContext& ctx) : m_ctx(ctx) {}
+    void ShowPracticeQuestion() override
+    {
+        ++shows;
+        positionAtShow = m_ctx.session.SessionPaper ? m_ctx.session.SessionPaper->absolutePosition() : 0;
+    }
+    int shows = 0;
+    int positionAtShow = 0;
+
+  private:
+    AppContext& m_ctx;
+};
+
+using Q = SourceQuestion;
+Q q(int id, int tx, int th, const QString& da, int selnum, int rightnum, bool bz = false, int havesel = 0)
+{
+    Q x = TestData::q(id, tx, th, da, selnum, rightnum, bz);
+    x.havesel = havesel;
+    return x;
+}
+
+// Three papers; every type; statistics chosen so that each history filter takes a different set.
+// Stored out of chapter and id order on purpose; two stale session flags are left in.
+const QStringList chapterCaptions{QStringLiteral("模拟卷甲"), QStringLiteral("模拟卷乙"), QStringLiteral("模拟卷丙")};
+QVector<Q> mainQuestions()
+{
+    return {
+        q(302, 6, 3, QStringLiteral("134"), 2, 2, true, 1),
+        q(206, 6, 2, QStringLiteral("234"), 5, 2),
+        q(203, 1, 2, QStringLiteral("3"), 3, 2),
+        q(101, 1, 1, QStringLiteral("1"), 1, 1, false, 1),
+        q(205, 3, 2, QStringLiteral("2"), 2, 1, true),
+        q(102, 1, 1, QStringLiteral("2"), 2, 2),
+        q(103, 2, 1, QStringLiteral("13"), 3, 1),
+        q(301, 2, 3, QStringLiteral("24"), 1, 1),
+        q(104, 3, 1, QStringLiteral("1"), 4, 1, true),
+        q(201, 1, 2, QStringLiteral("4"), 2, 1),
+        q(105, 5, 1, QStringLiteral("12"), 3, 3),
+        q(207, 5, 2, QStringLiteral("34"), 1, 1),
+        q(204, 2, 2, QStringLiteral("124"), 4, 4),
+        q(202, 1, 2, QStringLiteral("1"), 1, 1),
+    };
+}
+
+SourceSet mainBank() { return TestData::bank(chapterCaptions, mainQuestions()); }
+
+struct Rig {
+    TestData data;
+    ScriptedDesktop desk;
+    std::unique_ptr<TestHub> hub;
+    QPointer<FakeBoard> lastBoard;
+    QString lastBoardName;
+
+    explicit Rig(const SourceSet& set)
+    {
+        data.build(set);
+        LoadSettingsRecord(data.ctx()); // as the main board does before the learner gets here
+        hub = std::make_unique<TestHub>(data.ctx(), desk);
+        registerAllWindows(*hub);
+        for (const QString& name : {QStringLiteral("Formlxty"), QStringLiteral("Formlxdt")}) {
+            hub->registerWindow(name, [this, name](WindowHub& h) {
+                lastBoardName = name;
+                lastBoard = new FakeBoard(h.context());
+                return lastBoard.data();
+            });
+        }
+        hub->registerWindow(QStringLiteral("Formcsdt"), [](WindowHub&) { return nullptr; });
+    }
+    ~Rig()
+    {
+        data.ctx().session.SessionPaper.reset();
+        hub.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    AppContext& ctx() { return data.ctx(); }
+    Seltkfg* catalogue() { return qobject_cast<Seltkfg*>(hub->find(QStringLiteral("Seltkfg"))); }
+    Selmnsj* selection() { return qobject_cast<Selmnsj*>(hub->find(QStringLiteral("Selmnsj"))); }
+
+    // From the catalogue's entry, as the learner gets there.
+    Selmnsj* openSelection()
+    {
+        auto* c = qobject_cast<Seltkfg*>(hub->show(QStringLiteral("Seltkfg")));
+        if (!c)
+            return nullptr;
+        QTest::mouseClick(c->Label4, Qt::LeftButton);
+        return selection();
+    }
+
+    // ids of the rows flagged for the session, ascending.
+    QList<int> flaggedIds()
+    {
+        Recordset rs(*ctx().QuestionBankStore, QStringLiteral("select id from cwkjzt13 where havesel=1 order by id"),
+                     CursorKind::ForwardOnly);
+        QList<int> ids;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            ids << rs.field(0).toInt();
+        return ids;
+    }
+};
+
+QList<int> sessionIds(AppContext& ctx)
+{
+    QList<int> ids;
+    Recordset& rs = *ctx.session.SessionPaper;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        ids << rs.field(QStringLiteral("id")).toInt();
+    rs.moveFirst();
+    return ids;
+}
+
+QList<int> counts(int a, int b, int c, int d, int e) { return {a, b, c, d, e}; }
+
+QCheckBox* typeBox(Selmnsj* s, int box)
+{
+    QCheckBox* const boxes[] = {s->Check1, s->Check2, s->Check3, s->Check4, s->Check5};
+    return boxes[box];
+}
+
+QString selectedLine(int n) { return QStringLiteral("当前您挑选的试题数为：（%1）").arg(n); }
+
+} // namespace
+
+class TestSelection : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { installFontSubstitutes(); }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Catalogue
+    void catalogueSetsTheBankAndOpensSelection();
+    void catalogueBackChangesNoBankValue();
+    void selectionThatCannotOpenTheBankLeavesTheCatalogue();
+
+    // Smart selection
+    void loadShowsTheBank();
+    void chapterListFollowsZhangOrder();
+    void longChapterListScrolls();
+    void countsUnderCombinedChoices_data();
+    void countsUnderCombinedChoices();
+    void markFilterWithoutMarksCountsNothing();
+    void typeBoxesAddAndSubtract();
+    void absentTypesAreHiddenAndGapsClosed_data();
+    void absentTypesAreHiddenAndGapsClosed();
+    void mockExamNeedsAPaper_data();
+    void mockExamNeedsAPaper();
+    void backPictureReturnsToCatalogue();
+
+    // Practice session
+    void practiceStartsOnTheChosenQuestions();
+    void assemblyOrderAndBoard_data();
+    void assemblyOrderAndBoard();
+    void redoPassKeepsTheFirstPassCount();
+};
+
+// --- Catalogue -----------------------------------------------------------------------------
+
+void TestSelection::catalogueSetsTheBankAndOpensSelection()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    // An earlier session left its chapter in the title.
+    ctx.bank.BankTitle = QStringLiteral("财会真题模拟卷乙");
+    ctx.bank.BankName = QStringLiteral("财会真题");
+    auto* c = qobject_cast<Seltkfg*>(rig.hub->show(QStringLiteral("Seltkfg")));
+    QVERIFY(c);
+    QCOMPARE(c->windowTitle(), QStringLiteral("测试工作室--请您选择学习题库！"));
+    QCOMPARE(c->Label3->text(), QStringLiteral("2014注税财会Tavrin题库"));
+    QCOMPARE(c->Label14->text(), QStringLiteral("不经一番彻骨寒，哪来梅花扑鼻香"));
+    QCOMPARE(c->Label4->text(), QStringLiteral("财会历年试卷"));
+    QCOMPARE(c->Label4->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(ctx.bank.ChapterKey, QStringLiteral("cwkjztsj"));
+    // Image1 sits in the bottom right corner.
+    QVERIFY(c->Image1->geometry().right() > c->width() * 3 / 4);
+    QVERIFY(c->Image1->geometry().bottom() > c->height() * 3 / 4);
+
+    QTest::mouseClick(c->Label4, Qt::LeftButton);
+    QCOMPARE(ctx.bank.BankName, QStringLiteral("财会真题"));
+    QCOMPARE(ctx.bank.BankTitle, QStringLiteral("财会真题"));
+    QCOMPARE(ctx.bank.BankTable, QStringLiteral("cwkjzt13"));
+    QVERIFY(rig.selection());
+    QVERIFY(!rig.catalogue());
+
+    // A second choice after a session starts again from the bank's own title.
+    QTest::mouseClick(rig.selection()->Label5[2], Qt::LeftButton);
+    QTest::mouseClick(rig.selection()->Command2, Qt::LeftButton);
+    QCOMPARE(ctx.bank.BankTitle, QStringLiteral("财会真题模拟卷乙"));
+    QVERIFY(rig.openSelection());
+    QCOMPARE(ctx.bank.BankTitle, QStringLiteral("财会真题"));
+}
+
+void TestSelection::catalogueBackChangesNoBankValue()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    ctx.bank.BankTable = QStringLiteral("cwkjzt13");
+    ctx.bank.BankName = QStringLiteral("财会真题");
+    ctx.bank.BankTitle = QStringLiteral("财会真题模拟卷甲");
+    ctx.bank.ChapterFilter = QStringLiteral(" and th= 1");
+    ctx.bank.ChapterLabel = QStringLiteral("模拟卷甲");
+    auto* c = qobject_cast<Seltkfg*>(rig.hub->show(QStringLiteral("Seltkfg")));
+    QVERIFY(c);
+    const BankContext before = ctx.bank;
+    // The main board reloads the settings record on its return.
+    ctx.settings.ExamTimeLimit = 150;
+    ctx.settings.BrandLine = QStringLiteral("改过的");
+
+    QTest::mouseClick(c->Image1, Qt::LeftButton);
+    QVERIFY(!rig.catalogue());
+    QVERIFY(rig.hub->find(QStringLiteral("Mainbd")));
+    QCOMPARE(ctx.bank.BankTable, before.BankTable);
+    QCOMPARE(ctx.bank.ChapterKey, before.ChapterKey);
+    QCOMPARE(ctx.bank.BankName, before.BankName);
+    QCOMPARE(ctx.bank.BankTitle, before.BankTitle);
+    QCOMPARE(ctx.bank.ChapterFilter, before.ChapterFilter);
+    QCOMPARE(ctx.bank.ChapterLabel, before.ChapterLabel);
+    QCOMPARE(ctx.settings.BrandLine, QStringLiteral("测试工作室"));
+    QCOMPARE(int(ctx.settings.ExamTimeLimit), SourceSettings().Tt);
+}
+
+void TestSelection::selectionThatCannotOpenTheBankLeavesTheCatalogue()
+{
+    // The chapters are there, the bank table is not.
+    SourceSet set = mainBank();
+    set.banks.insert(QStringLiteral("other13"), set.banks.take(QStringLiteral("cwkjzt13")));
+    Rig rig(set);
+    QVERIFY(!rig.openSelection());
+    QVERIFY(rig.catalogue());
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages[0].title, QStringLiteral("Merivan软件工作室"));
+    QVERIFY(!rig.desk.messages[0].text.isEmpty());
+}
+
+// --- Smart selection -----------------------------------------------------------------------
+
+void TestSelection::loadShowsTheBank()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    ctx.session.FirstRightCount = 7;
+    ctx.session.FirstAttemptCount = 9;
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(s->windowTitle(), QStringLiteral("财会真题 共14题 已做过10题 已掌握2题 "));
+    QCOMPARE(s->Label1->text(), selectedLine(14));
+    QCOMPARE(s->Label5[0]->text(), QStringLiteral("全部试题（14）"));
+    QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（14）"));
+    QCOMPARE(s->Label6[7]->text(), QStringLiteral("目前还没有掌握"));
+    QVERIFY(s->Option2[0]->isChecked());
+    QVERIFY(s->Option1[0]->isChecked());
+    const QStringList captions{QStringLiteral("单项选择（5）"), QStringLiteral("多项选择（3）"),
+                               QStringLiteral("判断选择（2）"), QStringLiteral("计算题（2）"),
+                               QStringLiteral("综合题（2）")};
+    for (int b = 0; b < 5; ++b) {
+        QCOMPARE(typeBox(s, b)->text(), captions[b]);
+        QVERIFY(typeBox(s, b)->isChecked());
+        QVERIFY(typeBox(s, b)->isVisible());
+    }
+    QCOMPARE(ctx.session.FirstRightCount, 0);
+    QCOMPARE(ctx.session.FirstAttemptCount, 0);
+    QVERIFY(ctx.bank.ChapterFilter.isEmpty());
+    QVERIFY(ctx.bank.HistoryFilter.isEmpty());
+    // All chapters chosen during the load: the entry still read "全部试题" then.
+    QCOMPARE(ctx.bank.ChapterLabel, QStringLiteral("全部试题"));
+    QCOMPARE(s->selection().SessionTitle, QStringLiteral("财会真题全部试题"));
+    QVERIFY(ctx.QuestionBankStore);
+
+    // Chosen again later, it reads with the total.
+    QTest::mouseClick(s->Label5[2], Qt::LeftButton);
+    QCOMPARE(ctx.bank.ChapterLabel, QStringLiteral("模拟卷乙"));
+    QCOMPARE(s->selection().SessionTitle, QStringLiteral("财会真题模拟卷乙"));
+    QTest::mouseClick(s->Label5[0], Qt::LeftButton);
+    QVERIFY(s->Option2[0]->isChecked());
+    QCOMPARE(ctx.bank.ChapterLabel, QStringLiteral("全部试题（14）"));
+    QCOMPARE(s->selection().SessionTitle, QStringLiteral("财会真题全部试题（14）"));
+    // The caption is not updated later.
+    QCOMPARE(s->windowTitle(), QStringLiteral("财会真题 共14题 已做过10题 已掌握2题 "));
+}
+
+void TestSelection::chapterListFollowsZhangOrder()
+{
+    // Captions that contradict their order, with another bank's chapters in between.
+    SourceSet set = TestData::bank({}, {q(1, 1, 1, QStringLiteral("1"), 1, 1), q(2, 1, 2, QStringLiteral("1"), 1, 1),
+                                        q(3, 2, 2, QStringLiteral("12"), 1, 1), q(4, 1, 3, QStringLiteral("1"), 1, 1)});
+    set.chapters = {{QStringLiteral("cwkjztsj"), QStringLiteral("第3章")},
+                    {QStringLiteral("qtkjztsj"), QStringLiteral("别的题库")},
+                    {QStringLiteral("cwkjztsj"), QStringLiteral("第1章")},
+                    {QStringLiteral("cwkjztsj"), QStringLiteral("第2章")}};
+    Rig rig(set);
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(s->Option2.size(), 4);
+    QCOMPARE(s->Label5[1]->text(), QStringLiteral("第3章"));
+    QCOMPARE(s->Label5[2]->text(), QStringLiteral("第1章"));
+    QCOMPARE(s->Label5[3]->text(), QStringLiteral("第2章"));
+    // Each entry 70 twips below its predecessor.
+    for (int k = 1; k < s->Option2.size(); ++k) {
+        QCOMPARE(s->Option2[k]->y() - s->Option2[0]->y(), twips(k * (300 + 70)));
+        QCOMPARE(s->Label5[k]->y(), s->Option2[k]->y());
+        QCOMPARE(s->Option2[k]->objectName(), QStringLiteral("Option2_%1").arg(k));
+        QVERIFY(s->Label5[k]->isVisible());
+    }
+
+    // Chapter 2 is the second row of this bank, the one captioned "第1章".
+    QTest::mouseClick(s->Label5[2], Qt::LeftButton);
+    QVERIFY(s->Option2[2]->isChecked());
+    QCOMPARE(rig.ctx().bank.ChapterFilter, QStringLiteral(" and th= 2"));
+    QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（2）"));
+    QCOMPARE(s->Check1->text(), QStringLiteral("单项选择（1）"));
+    QCOMPARE(s->Check2->text(), QStringLiteral("多项选择（1）"));
+    QCOMPARE(rig.ctx().bank.ChapterLabel, QStringLiteral("第1章"));
+}
+
+void TestSelection::longChapterListScrolls()
+{
+    QStringList captions;
+    QVector<Q> questions;
+    for (int k = 1; k <= 16; ++k) {
+        captions << QStringLiteral("%1年真题").arg(1999 + k);
+        questions << q(k, 1, k, QStringLiteral("1"), 1, 1);
+    }
+    Rig rig(TestData::bank(captions, questions));
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(s->Label5.size(), 17);
+    QWidget* list = s->ChapterPane->widget();
+    QVERIFY(list->height() >= s->Label5[16]->geometry().bottom());
+    QVERIFY(s->ChapterPane->verticalScrollBar()->maximum() > 0);
+    // The last chapter is reached by scrolling and chosen like any other.
+    QTest::mouseClick(s->Label5[16], Qt::LeftButton);
+    QCOMPARE(rig.ctx().bank.ChapterFilter, QStringLiteral(" and th= 16"));
+    QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（1）"));
+}
+
+void TestSelection::countsUnderCombinedChoices_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("history");
+    QTest::addColumn<bool>("historyFirst");
+    QTest::addColumn<int>("chapterTotal");
+    QTest::addColumn<QList<int>>("typeCounts"); // types 1, 2, 3, 5, 6
+
+    QTest::newRow("all, 0 no filter") << 0 << 0 << false << 14 << counts(5, 3, 2, 2, 2);
+    QTest::newRow("all, 1 done before") << 0 << 1 << false << 14 << counts(3, 2, 2, 1, 2);
+    QTest::newRow("all, 2 never done") << 0 << 2 << false << 14 << counts(2, 1, 0, 1, 0);
+    QTest::newRow("all, 3 never wrong") << 0 << 3 << false << 14 << counts(1, 1, 0, 1, 1);
+    QTest::newRow("all, 4 wrong once or more") << 0 << 4 << false << 14 << counts(2, 1, 2, 0, 1);
+    QTest::newRow("all, 5 wrong twice or more") << 0 << 5 << false << 14 << counts(0, 1, 1, 0, 1);
+    QTest::newRow("all, 6 wrong three times or more") << 0 << 6 << false << 14 << counts(0, 0, 1, 0, 1);
+    QTest::newRow("all, 7 not mastered") << 0 << 7 << false << 14 << counts(5, 2, 2, 1, 2);
+    QTest::newRow("all, 8 marked") << 0 << 8 << false << 14 << counts(0, 0, 2, 0, 1);
+    QTest::newRow("chapter 2, 0") << 2 << 0 << false << 7 << counts(3, 1, 1, 1, 1);
+    QTest::newRow("chapter 2, then 4") << 2 << 4 << false << 7 << counts(2, 0, 1, 0, 1);
+    QTest::newRow("4, then chapter 2") << 2 << 4 << true << 7 << counts(2, 0, 1, 0, 1);
+    QTest::newRow("chapter 2, 2") << 2 << 2 << false << 7 << counts(1, 0, 0, 1, 0);
+    QTest::newRow("chapter 2, 7") << 2 << 7 << false << 7 << counts(3, 0, 1, 1, 1);
+    QTest::newRow("chapter 1, 2 takes selnum=1") << 1 << 2 << false << 5 << counts(1, 0, 0, 0, 0);
+    QTest::newRow("chapter 1, 7 takes selnum=1") << 1 << 7 << true << 5 << counts(2, 1, 1, 0, 0);
+    QTest::newRow("chapter 1, 3") << 1 << 3 << false << 5 << counts(1, 0, 0, 1, 0);
+    QTest::newRow("chapter 3, 8") << 3 << 8 << false << 2 << counts(0, 0, 0, 0, 1);
+}
+
+void TestSelection::countsUnderCombinedChoices()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, history);
+    QFETCH(bool, historyFirst);
+    QFETCH(int, chapterTotal);
+    QFETCH(QList<int>, typeCounts);
+
+    Rig rig(mainBank());
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    if (historyFirst) {
+        QTest::mouseClick(s->Label6[history], Qt::LeftButton);
+        QTest::mouseClick(s->Label5[chapter], Qt::LeftButton);
+    } else {
+        QTest::mouseClick(s->Label5[chapter], Qt::LeftButton);
+        QTest::mouseClick(s->Label6[history], Qt::LeftButton);
+    }
+    QVERIFY(s->Option2[chapter]->isChecked());
+    QVERIFY(s->Option1[history]->isChecked());
+
+    // Label6(0) shows the chapter's total without the history filter.
+    QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（%1）").arg(chapterTotal));
+    int sum = 0;
+    for (int b = 0; b < 5; ++b) {
+        QCOMPARE(typeBox(s, b)->text(), SmartSelection::typeName(b) + QStringLiteral("（%1）").arg(typeCounts[b]));
+        sum += typeCounts[b];
+    }
+    QCOMPARE(s->Label1->text(), selectedLine(sum));
+    QCOMPARE(rig.ctx().bank.ChapterFilter, chapter ? QStringLiteral(" and th= %1").arg(chapter) : QString());
+    QCOMPARE(rig.ctx().bank.HistoryFilter, SmartSelection::historyFilter(history));
+    QCOMPARE(s->selection().ChosenChapter, chapter);
+}
+
+void TestSelection::markFilterWithoutMarksCountsNothing()
+{
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")},
+                           {q(1, 1, 1, QStringLiteral("1"), 1, 1), q(2, 2, 1, QStringLiteral("12"), 3, 2),
+                            q(3, 3, 1, QStringLiteral("2"), 2, 1), q(4, 5, 1, QStringLiteral("23"), 1, 1),
+                            q(5, 6, 1, QStringLiteral("14"), 2, 2)}));
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Label6[8], Qt::LeftButton);
+    QCOMPARE(rig.ctx().bank.HistoryFilter, QStringLiteral(" and bz=true "));
+    for (int b = 0; b < 5; ++b)
+        QVERIFY2(typeBox(s, b)->text().endsWith(QStringLiteral("（0）")), qPrintable(typeBox(s, b)->text()));
+    QCOMPARE(s->Label1->text(), selectedLine(0));
+}
+
+void TestSelection::typeBoxesAddAndSubtract()
+{
+    Rig rig(mainBank());
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Check1, Qt::LeftButton);
+    QVERIFY(!s->Check1->isChecked());
+    QCOMPARE(s->Label1->text(), selectedLine(9));
+    QTest::mouseClick(s->Check3, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(7));
+    QTest::mouseClick(s->Check1, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(12));
+    // A new chapter counts only the ticked boxes: 3 + 1 + 1 + 1 of chapter 2 without true/false.
+    QTest::mouseClick(s->Label5[2], Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(6));
+    QCOMPARE(s->Check3->text(), QStringLiteral("判断选择（1）"));
+
+    for (QCheckBox* c : {s->Check1, s->Check2, s->Check4, s->Check5})
+        QTest::mouseClick(c, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(0));
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages[0].text, QStringLiteral("题目数量不能为零！"));
+    QCOMPARE(rig.desk.messages[0].title, QStringLiteral("Merivan软件工作室"));
+    QCOMPARE(rig.desk.messages[0].buttons, MsgButtons::Ok);
+    QCOMPARE(rig.selection(), s);
+    QVERIFY(!rig.lastBoard);
+    QVERIFY(!rig.ctx().session.SessionPaper);
+}
+
+void TestSelection::absentTypesAreHiddenAndGapsClosed_data()
+{
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QList<int>>("places"); // per box: its slot (0 = Check1's top), -1 hidden
+
+    QTest::newRow("all types") << QList<int>{1, 2, 3, 5, 6} << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("no true/false, no calculation") << QList<int>{1, 2, 6} << QList<int>{0, 1, -1, -1, 2};
+    QTest::newRow("no true/false") << QList<int>{1, 2, 5, 6} << QList<int>{0, 1, -1, 2, 3};
+    QTest::newRow("no calculation") << QList<int>{1, 2, 3, 6} << QList<int>{0, 1, 2, -1, 3};
+    QTest::newRow("no comprehensive") << QList<int>{1, 2, 3, 5} << QList<int>{0, 1, 2, 3, -1};
+    QTest::newRow("choices only") << QList<int>{1, 2} << QList<int>{0, 1, -1, -1, -1};
+}
+
+void TestSelection::absentTypesAreHiddenAndGapsClosed()
+{
+    QFETCH(QList<int>, types);
+    QFETCH(QList<int>, places);
+    const QString keys[] = {QString(), QStringLiteral("1"),  QStringLiteral("12"), QStringLiteral("1"),
+                            QString(), QStringLiteral("13"), QStringLiteral("24")};
+    QVector<Q> questions;
+    int id = 1;
+    for (int tx : types)
+        questions << q(id++, tx, 1, keys[tx], 1, 1);
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")}, questions));
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    const int top0 = s->Check1->y();
+    const int step = s->Check2->y() - s->Check1->y();
+    QVERIFY(step > 0);
+    for (int b = 0; b < 5; ++b) {
+        QCheckBox* c = typeBox(s, b);
+        if (places[b] < 0) {
+            QVERIFY2(!c->isVisible(), qPrintable(c->objectName()));
+        } else {
+            QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+            QCOMPARE(c->y(), top0 + places[b] * step);
+        }
+    }
+}
+
+void TestSelection::mockExamNeedsAPaper_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<bool>("examBoard");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all chapters") << 0 << true << QStringLiteral("请选择一套试卷");
+    QTest::newRow("a paper, no exam board yet") << 1 << false << QStringLiteral("全真模式正在完善中，敬请期待。");
+    QTest::newRow("a paper and an exam board") << 1 << true << QString();
+}
+
+void TestSelection::mockExamNeedsAPaper()
+{
+    QFETCH(int, chapter);
+    QFETCH(bool, examBoard);
+    QFETCH(QString, message);
+    Rig rig(mainBank());
+    if (examBoard)
+        rig.hub->registerWindow(QStringLiteral("Formcsdt"), [](WindowHub& h) { return new FakeBoard(h.context()); });
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Label5[chapter], Qt::LeftButton);
+    QTest::mouseClick(s->Command1, Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(rig.desk.messages.isEmpty());
+        QVERIFY(rig.hub->find(QStringLiteral("Formcsdt")));
+        QVERIFY(!rig.selection());
+    } else {
+        QCOMPARE(rig.desk.messages.size(), 1);
+        QCOMPARE(rig.desk.messages[0].text, message);
+        QCOMPARE(rig.desk.messages[0].title, QStringLiteral("Merivan软件工作室"));
+        QCOMPARE(rig.selection(), s);
+        QVERIFY(!rig.hub->find(QStringLiteral("Formcsdt")));
+    }
+}
+
+void TestSelection::backPictureReturnsToCatalogue()
+{
+    Rig rig(mainBank());
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Image1, Qt::LeftButton);
+    QVERIFY(!rig.selection());
+    QVERIFY(rig.catalogue());
+    QCOMPARE(rig.ctx().bank.BankTitle, QStringLiteral("财会真题"));
+    // The bank connection stays open until the next smart selection replaces it.
+    QVERIFY(rig.ctx().QuestionBankStore);
+}
+
+// --- Practice session ----------------------------------------------------------------------
+
+void TestSelection::practiceStartsOnTheChosenQuestions()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Label5[2], Qt::LeftButton);
+    QTest::mouseClick(s->Label6[4], Qt::LeftButton);
+    for (QCheckBox* c : {s->Check2, s->Check3, s->Check4, s->Check5})
+        QTest::mouseClick(c, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(2));
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+
+    QVERIFY(rig.desk.messages.isEmpty());
+    QCOMPARE(ctx.session.SessionMode, QStringLiteral("练习模式"));
+    QCOMPARE(ctx.bank.BankTitle, QStringLiteral("财会真题模拟卷乙"));
+    const ExamComposition& m = ctx.settings.composition;
+    QCOMPARE(QList<int>({m.MNdaixt, m.MNduoxt, m.MNpaixt, m.MNbudxt, m.MNalixt}), counts(2, 0, 0, 0, 0));
+    QCOMPARE(ctx.score.SessionQuestionTotal, 2);
+    // Exactly the single choices of paper 2 answered wrong at least once; the stale flags are gone.
+    QCOMPARE(rig.flaggedIds(), QList<int>({201, 203}));
+    QCOMPARE(ctx.session.QuestionCount, 2);
+    QCOMPARE(rig.lastBoardName, QStringLiteral("Formlxty"));
+    QVERIFY(rig.lastBoard);
+    QCOMPARE(rig.lastBoard->shows, 1);
+    QCOMPARE(rig.lastBoard->positionAtShow, 1);
+    QVERIFY(rig.lastBoard->isVisible());
+    QVERIFY(!rig.selection());
+}
+
+void TestSelection::assemblyOrderAndBoard_data()
+{
+    QTest::addColumn<QString>("chapterFilter");
+    QTest::addColumn<QString>("historyFilter");
+    QTest::addColumn<QList<int>>("composition");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QString>("board");
+
+    QTest::newRow("whole bank, by type then id")
+        << QString() << QString() << counts(5, 3, 2, 2, 2)
+        << QList<int>{101, 102, 201, 202, 203, 103, 204, 301, 104, 205, 105, 207, 206, 302} << "Formlxdt";
+    QTest::newRow("types 1 to 3") << QString() << QString() << counts(5, 3, 2, 0, 0)
+                                  << QList<int>{101, 102, 201, 202, 203, 103, 204, 301, 104, 205} << "Formlxty";
+    QTest::newRow("one calculation question") << QStringLiteral(" and th= 1") << QStringLiteral(" and selnum>1 ")
+                                              << counts(1, 1, 1, 1, 0) << QList<int>{102, 103, 104, 105} << "Formlxdt";
+    QTest::newRow("comprehensive only, not mastered")
+        << QString() << QStringLiteral(" and (rightnum-1)/selnum*100<=50 ") << counts(0, 0, 0, 0, 2)
+        << QList<int>{206, 302} << "Formlxdt";
+    QTest::newRow("marked true/false") << QString() << QStringLiteral(" and bz=true ") << counts(0, 0, 2, 0, 0)
+                                       << QList<int>{104, 205} << "Formlxty";
+}
+
+void TestSelection::assemblyOrderAndBoard()
+{
+    QFETCH(QString, chapterFilter);
+    QFETCH(QString, historyFilter);
+    QFETCH(QList<int>, composition);
+    QFETCH(QList<int>, ids);
+    QFETCH(QString, board);
+
+    TestData data;
+    data.build(mainBank());
+    AppContext& ctx = data.ctx();
+    OpenQuestionBankStore(ctx);
+    ctx.bank.BankTable = QStringLiteral("cwkjzt13");
+    ctx.bank.ChapterFilter = chapterFilter;
+    ctx.bank.HistoryFilter = historyFilter;
+    ctx.settings.composition = {composition[0], composition[1], composition[2], composition[3], composition[4]};
+    ctx.session.FirstRightCount = 5;
+
+    QCOMPARE(AssemblePracticeSession(ctx), board);
+    QCOMPARE(ctx.session.BrowserBoardActive, board == QStringLiteral("Formlxdt"));
+    QCOMPARE(ctx.session.FirstRightCount, 0);
+    QCOMPARE(ctx.session.QuestionCount, ids.size());
+    QCOMPARE(ctx.session.SessionPaper->absolutePosition(), 1);
+    QCOMPARE(sessionIds(ctx), ids);
+
+    // Keys by position, answers all empty.
+    QMap<int, QString> keyOf;
+    for (const Q& x : mainQuestions())
+        keyOf.insert(x.id, x.da);
+    QCOMPARE(ctx.session.AnswerKey.size(), ids.size() + 1);
+    QCOMPARE(ctx.session.GivenAnswers.size(), ids.size() + 1);
+    for (int i = 1; i <= ids.size(); ++i) {
+        QCOMPARE(ctx.session.AnswerKey[i], keyOf.value(ids[i - 1]));
+        QVERIFY(ctx.session.GivenAnswers[i].isEmpty());
+    }
+    ctx.session.SessionPaper.reset();
+}
+
+void TestSelection::redoPassKeepsTheFirstPassCount()
+{
+    QVector<Q> questions;
+    for (int id = 1; id <= 20; ++id)
+        questions << q(id, id <= 12 ? 1 : 2, 1 + id % 2, id <= 12 ? QStringLiteral("2") : QStringLiteral("23"), 1, 1);
+    TestData data;
+    data.build(TestData::bank({QStringLiteral("模拟卷甲"), QStringLiteral("模拟卷乙")}, questions));
+    AppContext& ctx = data.ctx();
+    OpenQuestionBankStore(ctx);
+    ctx.bank.BankTable = QStringLiteral("cwkjzt13");
+    ctx.settings.composition = {12, 8, 0, 0, 0};
+    QCOMPARE(AssemblePracticeSession(ctx), QStringLiteral("Formlxty"));
+    QCOMPARE(ctx.session.QuestionCount, 20);
+
+    // The first pass: 17 answered right at their first judgement lose their flag; 7 was answered
+    // wrong and 12 and 18 were skipped, so they keep it.
+    const QList<int> remaining{7, 12, 18};
+    Recordset& rs = *ctx.session.SessionPaper;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (remaining.contains(rs.field(QStringLiteral("id")).toInt()))
+            continue;
+        rs.setField(QStringLiteral("havesel"), 0);
+        rs.update();
+    }
+    ctx.session.GivenAnswers[1] = QStringLiteral("2");
+    ctx.session.SessionPaper.reset();
+
+    QCOMPARE(StartRedoPass(ctx), QStringLiteral("Formlxty"));
+    QCOMPARE(ctx.session.QuestionCount, 20);
+    QCOMPARE(ctx.session.SessionPaper->recordCount(), 3);
+    QCOMPARE(ctx.session.AnswerKey.size(), 4);
+    QCOMPARE(ctx.session.GivenAnswers.size(), 4);
+    QCOMPARE(ctx.session.AnswerKey[1], QStringLiteral("2"));
+    QCOMPARE(ctx.session.AnswerKey[3], QStringLiteral("23"));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(ctx.session.GivenAnswers[i].isEmpty());
+    Recordset& redo = *ctx.session.SessionPaper;
+    QCOMPARE(redo.absolutePosition(), 1);
+    QList<int> ids;
+    QList<int> positions;
+    for (; !redo.eof(); redo.moveNext()) {
+        ids << redo.field(QStringLiteral("id")).toInt();
+        positions << redo.absolutePosition();
+    }
+    QCOMPARE(ids, remaining);
+    QCOMPARE(positions, QList<int>({1, 2, 3}));
+    ctx.session.SessionPaper.reset();
+}
+
+QTEST_MAIN(TestSelection)
+#include "test_selection.moc"
