@@ -1,0 +1,586 @@
+#include "BankBuilder.h"
+#include "Connection.h"
+#include "StoreError.h"
+#include "TestData.h"
+#include "TextCipher.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kBank = QStringLiteral("cwkjzt13");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray kQuestion1005 =
+    R"({"id": 1005, "tx": 2, "th": 1, "tm": "第五题", "A": "甲", "B": "乙", "C": "丙", "D": "丁", "da": "24"})";
+
+// A small, sound source folder: two chapters, one paper with every type and one case whose table
+// becomes the picture of its two questions. Slot 1005 and the extra cases can be replaced.
+void writeSources(const QString& folder, const QByteArray& question1005 = kQuestion1005,
+                  const QByteArray& extraCases = {})
+{
+    writeFile(folder + "/settings.json", R"([{"Tt": 120, "SoftName": "测试题库", "MyTel": "测试工作室"}])");
+    writeFile(folder + "/chapters.json",
+              R"([{"tbn": "cwkjztsj", "zjh": "第一章"}, {"tbn": "cwkjztsj", "zjh": "第二章"}])");
+    const QByteArray paper = R"({
+  "cases": [
+    {"key": "C1", "text": "甲公司有关资料如下：",
+     "table": {"title": "资料表（单位：万元）", "header": ["项目", "金额"], "rows": [["现金", "100"], ["存货", "250"]],
+               "note": "注：不考虑其他因素。"}}@CASES@
+  ],
+  "questions": [
+    {"id": 1001, "tx": 1, "th": 1, "tm": "单选题", "A": "甲", "B": "乙", "C": "丙", "D": "丁", "da": "2", "jx": "解析一", "zsd": "要点一"},
+    {"id": 1002, "tx": 2, "th": 1, "tm": "多选题", "A": "甲", "B": "乙", "C": "丙", "D": "丁", "E": "戊", "da": "135"},
+    {"id": 1003, "tx": 3, "th": 2, "tm": "判断题", "da": "1"},
+    {"id": 1004, "tx": 5, "th": 2, "case": "C1", "tm": "(1) 第一问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "12"},
+    @Q1005@,
+    {"id": 1006, "tx": 6, "th": 2, "case": "C1", "tm": "(2) 第二问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "4"}
+  ]
+})";
+    QByteArray text = paper;
+    text.replace("@Q1005@", question1005);
+    text.replace("@CASES@", extraCases.isEmpty() ? QByteArray() : ",\n    " + extraCases);
+    writeFile(folder + "/cwkjzt13/paper1.json", text);
+}
+
+const SourceQuestion* findQuestion(const SourceSet& set, const QString& table, int id)
+{
+    const auto bank = set.banks.constFind(table);
+    if (bank == set.banks.cend())
+        return nullptr;
+    for (const SourceQuestion& q : *bank)
+        if (q.id == id)
+            return &q;
+    return nullptr;
+}
+
+QStringList problemsOf(const QString& folder)
+{
+    try {
+        readSourceFolder(folder);
+    } catch (const BuildError& e) {
+        return e.message().split(QLatin1Char('\n'));
+    }
+    return {};
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+} // namespace
+
+class BuilderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void soundSourcesReadAndExpandCases();
+    void damagedSourcesAreRefused_data();
+    void damagedSourcesAreRefused();
+    void buildRefusesToReplaceDataFiles();
+    void overwriteReplacesAndKeepsTones();
+    void buildExportBuildKeepsEveryRow();
+    void dataFilesNeedTheKey();
+    void textsAreStoredEnciphered();
+    void exportRefusesAForeignFolder();
+    void tablePictureFitsItsText();
+    void tones_data();
+    void tones();
+    void commandLine();
+    void demoSourcesBuild();
+};
+
+void BuilderTest::soundSourcesReadAndExpandCases()
+{
+    QTemporaryDir dir;
+    writeSources(dir.path());
+    const SourceSet set = readSourceFolder(dir.path());
+    QVERIFY(validateSourceSet(set).isEmpty());
+    QCOMPARE(set.banks.value(kBank).size(), 6);
+    QCOMPARE(set.chapters.size(), 2);
+    QCOMPARE(set.settings.size(), 1);
+    QCOMPARE(set.settings[0].Tt, 120);
+    QCOMPARE(set.settings[0].MNdaixt, SourceSettings().MNdaixt); // missing numbers take the defaults
+
+    const SourceQuestion* first = findQuestion(set, kBank, 1004);
+    const SourceQuestion* second = findQuestion(set, kBank, 1006);
+    QVERIFY(first && second);
+    QCOMPARE(first->tm, QStringLiteral("甲公司有关资料如下：\n(1) 第一问"));
+    QCOMPARE(second->tm, QStringLiteral("甲公司有关资料如下：\n(2) 第二问"));
+    QVERIFY(first->pic.has_value());
+    QCOMPARE(first->pic, second->pic);
+    QImage picture;
+    QVERIFY(picture.loadFromData(*first->pic, "PNG"));
+    QVERIFY(picture.width() > 100 && picture.height() > 60);
+
+    const SourceQuestion* plain = findQuestion(set, kBank, 1001);
+    QVERIFY(!plain->pic.has_value());
+    QVERIFY(!plain->E.has_value());
+    QCOMPARE(findQuestion(set, kBank, 1002)->E, std::optional<QString>(QStringLiteral("戊")));
+    QVERIFY(plain->origin.contains(QStringLiteral("paper1.json")));
+}
+
+void BuilderTest::damagedSourcesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("extraCases");
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+
+    auto row = [](const char* name, const QByteArray& question, const QString& where, const QString& reason,
+                  const QByteArray& extraCases = {}, const QByteArray& picture = {}) {
+        QTest::newRow(name) << question << extraCases << picture << where << reason;
+    };
+    const QString q1005 = QStringLiteral("第1005题");
+    row("bad JSON", R"({"id": 1005, "tx": 2 "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "2"})",
+        q1005, QStringLiteral("JSON格式错误"));
+    row("unknown type",
+        R"({"id": 1005, "tx": 4, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "2"})", q1005,
+        QStringLiteral("题型4未知"));
+    row("key not ascending",
+        R"({"id": 1005, "tx": 2, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "31"})", q1005,
+        QStringLiteral("答案“31”不是升序的选项数字"));
+    row("key digit beyond the options",
+        R"({"id": 1005, "tx": 2, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "E": "", "da": "25"})",
+        q1005, QStringLiteral("超出了选项范围（本题只有4个选项）"));
+    row("single choice with two keys",
+        R"({"id": 1005, "tx": 1, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "12"})", q1005,
+        QStringLiteral("单选题的答案“12”只能是一个选项数字"));
+    row("true/false key 3", R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "3"})", q1005,
+        QStringLiteral("判断题的答案“3”"));
+    row("missing option C", R"({"id": 1005, "tx": 2, "th": 1, "tm": "x", "A": "a", "B": "b", "D": "d", "da": "12"})",
+        q1005, QStringLiteral("缺少选项C"));
+    row("empty option B",
+        R"({"id": 1005, "tx": 1, "th": 1, "tm": "x", "A": "a", "B": " ", "C": "c", "D": "d", "da": "1"})", q1005,
+        QStringLiteral("缺少选项B"));
+    row("duplicate id", R"({"id": 1001, "tx": 3, "th": 1, "tm": "x", "da": "2"})", QStringLiteral("第1001题"),
+        QStringLiteral("试题号重复"));
+    row("emoji", R"({"id": 1005, "tx": 3, "th": 1, "tm": "好😀", "da": "2"})", q1005,
+        QStringLiteral("题干含有GBK（代码页936）无法表示的字符“😀”"));
+    row("CJK extension B",
+        R"({"id": 1005, "tx": 1, "th": 1, "tm": "x", "A": "𠀀", "B": "b", "C": "c", "D": "d", "da": "1"})", q1005,
+        QStringLiteral("选项A含有GBK（代码页936）无法表示的字符“𠀀”"));
+    row("undecodable picture",
+        R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/bad.png"}})", q1005,
+        QStringLiteral("图片无法识别"), {}, QByteArray("\x89PNG but not really a picture"));
+    row("missing picture file",
+        R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/none.png"}})", q1005,
+        QStringLiteral("图片文件“pics/none.png”不存在"));
+    row("rightnum above selnum", R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "selnum": 2, "rightnum": 3})",
+        q1005, QStringLiteral("rightnum=3大于selnum=2"));
+    row("chapter beyond chapters.json", R"({"id": 1005, "tx": 3, "th": 3, "tm": "x", "da": "2"})", q1005,
+        QStringLiteral("章节号th=3不存在"));
+    row("misspelt field", R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "jX": "解析"})", q1005,
+        QStringLiteral("未知字段“jX”"));
+    row("unknown case",
+        R"({"id": 1005, "tx": 5, "th": 1, "case": "C9", "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "1"})",
+        q1005, QStringLiteral("引用的案例“C9”不存在"));
+    row("case on a single choice",
+        R"({"id": 1005, "tx": 1, "th": 1, "case": "C1", "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "1"})",
+        q1005, QStringLiteral("只有计算题（5）和综合题（6）可以引用案例"));
+    row("case with one question",
+        R"({"id": 1005, "tx": 5, "th": 1, "case": "C2", "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "1"})",
+        QStringLiteral("案例“C2”"), QStringLiteral("至少要有两道题"), R"({"key": "C2", "text": "乙公司资料"})");
+}
+
+void BuilderTest::damagedSourcesAreRefused()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, extraCases);
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    writeSources(dir.path(), question, extraCases);
+    if (!picture.isEmpty())
+        writeFile(dir.path() + "/cwkjzt13/pics/bad.png", picture);
+    const QStringList problems = problemsOf(dir.path());
+    // Exactly the one fault, named by file, question and reason: no flood of follow-on lines.
+    QVERIFY2(problems.size() == 1, qPrintable(problems.join(QLatin1Char('\n'))));
+    const QString& line = problems.first();
+    QVERIFY2(line.contains(QStringLiteral("cwkjzt13/paper1.json")), qPrintable(line));
+    QVERIFY2(line.contains(where), qPrintable(line));
+    QVERIFY2(line.contains(reason), qPrintable(line));
+}
+
+void BuilderTest::buildRefusesToReplaceDataFiles()
+{
+    TestData td;
+    td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")}));
+    const QString data = td.ctx().dataDir;
+    const QStringList names = {bankFileName(), scoreFileName(), keyFileName()};
+    QMap<QString, QByteArray> before;
+    for (const QString& n : names)
+        before[n] = readBytes(QDir(data).filePath(n));
+    const QStringList listing = entries(data);
+
+    const SourceSet other = TestData::bank({QStringLiteral("第一章")}, {TestData::q(7, 3, 1, "1")});
+    SourceSet withSettings = other;
+    withSettings.settings.append(SourceSettings());
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeDataFolder(withSettings, data, generateStoreKeys()));
+    for (const QString& n : names)
+        QVERIFY2(readBytes(QDir(data).filePath(n)) == before[n], qPrintable(n));
+    QCOMPARE(entries(data), listing); // no temporary left behind
+
+    // Any one of the three is enough to refuse, and nothing is written beside it.
+    QTemporaryDir lone;
+    writeFile(QDir(lone.path()).filePath(keyFileName()), "kept");
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeDataFolder(withSettings, lone.path(), generateStoreKeys()));
+    QCOMPARE(entries(lone.path()), QStringList{keyFileName()});
+    QCOMPARE(readBytes(QDir(lone.path()).filePath(keyFileName())), QByteArray("kept"));
+
+    // A journal beside a database means it is in use or was not closed: never replaced under it.
+    writeFile(QDir(data).filePath(bankFileName() + "-wal"), "journal");
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeDataFolder(withSettings, data, td.keys(), true));
+    QCOMPARE(readBytes(QDir(data).filePath(bankFileName())), before[bankFileName()]);
+}
+
+void BuilderTest::overwriteReplacesAndKeepsTones()
+{
+    TestData td;
+    QDir().mkpath(td.ctx().dataDir);
+    const QString data = td.ctx().dataDir;
+    writeFile(QDir(data).filePath("mc1.wav"), "own wrong tone");
+    td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")}));
+    QCOMPARE(readBytes(QDir(data).filePath("mc1.wav")), QByteArray("own wrong tone"));
+    QVERIFY(readBytes(QDir(data).filePath("mc2.wav")).startsWith("RIFF"));
+
+    SourceSet next = TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章")},
+                                    {TestData::q(5, 3, 2, "2"), TestData::q(6, 1, 1, "4")});
+    next.settings.append(SourceSettings());
+    writeDataFolder(next, data, td.keys(), true);
+    const SourceSet back = readDataFolder(data);
+    QCOMPARE(back.chapters.size(), 2);
+    QCOMPARE(back.banks.value(kBank).size(), 2);
+    QCOMPARE(back.banks.value(kBank)[0].id, 5);
+    QVERIFY(readBytes(QDir(data).filePath("mc1.wav")).startsWith("RIFF")); // replaced only when asked
+    QCOMPARE(entries(data).filter(QStringLiteral(".tmp")), QStringList());
+}
+
+void BuilderTest::buildExportBuildKeepsEveryRow()
+{
+    SourceQuestion nullE = TestData::q(1, 1, 1, "2");
+    nullE.tm = QStringLiteral("含“引号”\"双引号\"、反斜杠\\、换行\n和欧元符号€的题干");
+    SourceQuestion fiveOptions = TestData::q(2, 2, 1, "135");
+    fiveOptions.E = QStringLiteral("选项戊");
+    SourceQuestion emptyAnalysis = TestData::q(3, 3, 2, "1", 4, 2);
+    emptyAnalysis.jx.clear();
+    emptyAnalysis.A = emptyAnalysis.B = emptyAnalysis.C = emptyAnalysis.D = QString();
+    SourceQuestion marked = TestData::q(4, 5, 3, "24", 5, 3, true);
+    marked.havesel = 1;
+    marked.E = QStringLiteral("");
+    marked.zh = QStringLiteral("3");
+    marked.pic = renderTablePicture(QStringLiteral("表一"), {QStringLiteral("项目"), QStringLiteral("金额")},
+                                    {{QStringLiteral("现金"), QStringLiteral("12.5")}}, QStringLiteral("注：无"));
+    SourceQuestion emptyPicture = TestData::q(5, 6, 3, "1");
+    emptyPicture.pic = QByteArray();
+    SourceSet set = TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章"), QStringLiteral("第三章")},
+                                   {nullE, fiveOptions, emptyAnalysis, marked, emptyPicture});
+    QImage bmp(3, 2, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    QByteArray bmpBytes;
+    {
+        QBuffer b(&bmpBytes);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(bmp.save(&b, "BMP"));
+    }
+    SourceQuestion other = TestData::q(9, 1, 1, "1");
+    other.pic = bmpBytes;
+    set.banks.insert(QStringLiteral("cwkjzt14"), {other});
+    set.chapters.append({QStringLiteral("otherkey"), QStringLiteral("其他章")});
+    SourceSettings first;
+    first.Tt = 90;
+    first.DFdaixt = 1.5;
+    first.ColorSz = 0;
+    first.SoftName = QStringLiteral("第一套设置");
+    SourceSettings last;
+    last.MyTel = QStringLiteral("梅林学习工作室");
+    last.MyShop = QStringLiteral("https://example.invalid/shop?a=1&b=2");
+    set.settings = {first, last};
+
+    TestData td;
+    td.build(set);
+    const SourceSet built = readDataFolder(td.ctx().dataDir);
+    SourceSet expected = set;
+    for (auto& questions : expected.banks)
+        for (SourceQuestion& q : questions)
+            if (q.zh.isEmpty())
+                q.zh = QString::number(q.th); // stored chapter text defaults to th
+    QCOMPARE(compareSourceSets(expected, built), QStringList());
+
+    QTemporaryDir out;
+    const QString src = QDir(out.path()).filePath("src");
+    writeSourceFolder(built, src);
+    QVERIFY(!readBytes(src + "/cwkjzt13/questions.json").contains("\"case\""));
+    QVERIFY(QFileInfo::exists(src + "/cwkjzt13/pics/4.png"));
+    QVERIFY(QFileInfo::exists(src + "/cwkjzt14/pics/9.bmp"));
+    QVERIFY(!QFileInfo::exists(src + "/cwkjzt13/pics/1.png"));
+    const SourceSet exported = readSourceFolder(src);
+    QCOMPARE(compareSourceSets(built, exported), QStringList());
+
+    const QString again = QDir(out.path()).filePath("data");
+    writeDataFolder(exported, again, generateStoreKeys());
+    const SourceSet rebuilt = readDataFolder(again);
+    QCOMPARE(compareSourceSets(built, rebuilt), QStringList());
+
+    // The distinctions a plain comparison could blur, stated directly.
+    const QVector<SourceQuestion>& rows = rebuilt.banks.value(kBank);
+    QVERIFY(!rows[0].E.has_value());
+    QVERIFY(rows[3].E.has_value() && rows[3].E->isEmpty());
+    QVERIFY(rows[2].jx.isEmpty());
+    QVERIFY(rows[4].pic.has_value() && rows[4].pic->isEmpty());
+    QCOMPARE(rows[3].pic, marked.pic);
+    QVERIFY(rows[3].bz);
+    QCOMPARE(rows[3].selnum, 5);
+    QCOMPARE(rows[3].rightnum, 3);
+    QCOMPARE(rows[3].havesel, 1);
+    QCOMPARE(rows[0].tm, nullE.tm);
+    QCOMPARE(rebuilt.settings[0].DFdaixt, 1.5);
+    QCOMPARE(rebuilt.settings[1].MyTel, QStringLiteral("梅林学习工作室"));
+}
+
+void BuilderTest::dataFilesNeedTheKey()
+{
+    TestData td;
+    td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")}));
+    const QDir data(td.ctx().dataDir);
+    QCOMPARE(fileMode(data.filePath(keyFileName())), 0600);
+    const StoreKeys keys = loadStoreKeys(data.filePath(keyFileName()));
+    QCOMPARE(keys.password, td.keys().password);
+
+    for (const QString& name : {bankFileName(), scoreFileName()}) {
+        const QString path = data.filePath(name);
+        Connection wrong;
+        QVERIFY_THROWS_EXCEPTION(StoreError, wrong.open(path, QByteArray("0123456789abcdef")));
+        Connection none;
+        QVERIFY_THROWS_EXCEPTION(StoreError, none.open(path, QByteArray()));
+        Connection right;
+        right.open(path, keys.password);
+        QVERIFY(right.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() > 0);
+        QVERIFY(!readBytes(path).startsWith("SQLite format 3"));
+    }
+}
+
+void BuilderTest::textsAreStoredEnciphered()
+{
+    SourceQuestion q = TestData::q(1, 1, 1, "2");
+    q.tm = QStringLiteral("下列各项中，属于流动资产的是（ ）。");
+    q.jx = QStringLiteral("存货属于流动资产。");
+    SourceQuestion blank = TestData::q(2, 3, 1, "1");
+    blank.jx.clear();
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {q, blank});
+    SourceSettings s;
+    s.SoftName = QStringLiteral("税务师《财务与会计》模拟练习系统");
+    set.settings = {s};
+    TestData td;
+    td.build(set);
+
+    Connection c;
+    c.open(QDir(td.ctx().dataDir).filePath(bankFileName()), td.keys().password);
+    const QString tm = c.scalar(QStringLiteral("select tm from cwkjzt13 where id = 1")).toString();
+    const QString jx = c.scalar(QStringLiteral("select jx from cwkjzt13 where id = 1")).toString();
+    QVERIFY(tm != q.tm);
+    QVERIFY(!tm.contains(QStringLiteral("流动")));
+    static const QRegularExpression cipherText(QStringLiteral("^[0-9A-Za-z]+$"));
+    QVERIFY(cipherText.match(tm).hasMatch());
+    QCOMPARE(DecipherText(tm, td.keys().bankAlphabet), q.tm);
+    QCOMPARE(DecipherText(jx, td.keys().bankAlphabet), q.jx);
+    const QVariant blankJx = c.scalar(QStringLiteral("select jx from cwkjzt13 where id = 2"));
+    QVERIFY(blankJx.isValid()); // empty, not null
+    QCOMPARE(blankJx.toString(), QString());
+    c.close();
+
+    Connection score;
+    score.open(QDir(td.ctx().dataDir).filePath(scoreFileName()), td.keys().password);
+    const QString name = score.scalar(QStringLiteral("select SoftName from regid")).toString();
+    QVERIFY(cipherText.match(name).hasMatch());
+    QCOMPARE(DecipherSetting(name, td.keys().settingsAlphabet), s.SoftName);
+    QCOMPARE(score.scalar(QStringLiteral("select count(*) from score")).toInt(), 0);
+}
+
+void BuilderTest::exportRefusesAForeignFolder()
+{
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")});
+    set.settings.append(SourceSettings());
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/notes.txt", "mine");
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeSourceFolder(set, dir.path()));
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeSourceFolder(set, dir.path(), true));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("notes.txt")});
+
+    // An earlier export is replaced, stale question files included.
+    QTemporaryDir earlier;
+    writeSources(earlier.path());
+    writeSourceFolder(set, earlier.path(), true);
+    const SourceSet back = readSourceFolder(earlier.path());
+    QCOMPARE(back.banks.value(kBank).size(), 1);
+    QVERIFY(!QFileInfo::exists(earlier.path() + "/cwkjzt13/paper1.json"));
+}
+
+void BuilderTest::tablePictureFitsItsText()
+{
+    const QStringList header = {QStringLiteral("项目"), QStringLiteral("金额")};
+    const QByteArray narrow =
+        renderTablePicture(QString(), header, {{QStringLiteral("现金"), QStringLiteral("1")}}, {});
+    const QByteArray wide = renderTablePicture(
+        QString(), header, {{QStringLiteral("以公允价值计量且其变动计入其他综合收益的金融资产"), QStringLiteral("1")}},
+        {});
+    QImage a, b;
+    QVERIFY(a.loadFromData(narrow, "PNG"));
+    QVERIFY(b.loadFromData(wide, "PNG"));
+    QVERIFY(b.width() > a.width() + 150);
+    QCOMPARE(a.pixelColor(1, 1), QColor(Qt::white));
+}
+
+void BuilderTest::tones_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("wrong") << false;
+    QTest::newRow("right") << true;
+}
+
+void BuilderTest::tones()
+{
+    QFETCH(bool, right);
+    const QByteArray wav = synthesiseTone(right);
+    QVERIFY(wav.startsWith("RIFF"));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+    QCOMPARE(u16(20), quint16(1));     // PCM
+    QCOMPARE(u16(22), quint16(1));     // mono
+    QCOMPARE(u32(24), quint32(22050)); // rate
+    QCOMPARE(u16(34), quint16(16));    // bits
+    QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+    const int samples = int(u32(40) / 2);
+    QCOMPARE(wav.size(), 44 + samples * 2);
+    QVERIFY(samples > 22050 / 5 && samples < 22050 * 3 / 10);
+    const auto sample = [&](int i) { return qFromLittleEndian<qint16>(wav.constData() + 44 + 2 * i); };
+    int peak = 0;
+    for (int i = 0; i < samples; ++i)
+        peak = std::max(peak, std::abs(int(sample(i))));
+    QVERIFY(peak > 8000);
+    // Faded in and out: no click at either end.
+    QVERIFY(std::abs(int(sample(0))) < 300);
+    QVERIFY(std::abs(int(sample(samples - 1))) < 300);
+    QVERIFY(synthesiseTone(!right) != wav);
+}
+
+void BuilderTest::commandLine()
+{
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src", data = dir.path() + "/data", out = dir.path() + "/out";
+    writeSources(src);
+    auto run = [](const QStringList& args, QString* err = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(BANKBUILDER_PATH), args);
+        p.waitForFinished(60000);
+        if (err)
+            *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString err;
+    QCOMPARE(run({}), 2);
+    QCOMPARE(run({"build", src}), 2);
+    QCOMPARE(run({"frobnicate", src}), 2);
+    QCOMPARE(run({"check", src, "--force"}), 2);
+    QCOMPARE(run({"check", src}, &err), 0);
+    QVERIFY2(err.contains(QStringLiteral("检查通过")), qPrintable(err));
+
+    QCOMPARE(run({"build", src, data}, &err), 0);
+    const StoreKeys keys = loadStoreKeys(data + "/" + keyFileName());
+    QString all = err;
+    const QByteArray firstBank = readBytes(data + "/" + bankFileName());
+    QCOMPARE(run({"build", src, data}, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("--overwrite")), qPrintable(err));
+    QCOMPARE(readBytes(data + "/" + bankFileName()), firstBank);
+    all += err;
+    QCOMPARE(run({"build", src, data, "--overwrite"}, &err), 0);
+    all += err;
+    QCOMPARE(loadStoreKeys(data + "/" + keyFileName()).bankAlphabet, keys.bankAlphabet); // key file reused
+    QCOMPARE(run({"export", data, out}, &err), 0);
+    all += err;
+    QCOMPARE(run({"export", data, out}, &err), 1);
+    QCOMPARE(run({"export", data, out, "--overwrite"}, &err), 0);
+    all += err;
+    QVERIFY(!all.contains(QString::fromLatin1(keys.password)));
+    QVERIFY(!all.contains(keys.bankAlphabet.left(12)));
+    QVERIFY(!all.contains(keys.settingsAlphabet.left(12)));
+
+    writeSources(src,
+                 R"({"id": 1005, "tx": 2, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": "31"})");
+    QCOMPARE(run({"check", src}, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("paper1.json 第1005题：答案“31”不是升序的选项数字")), qPrintable(err));
+    QCOMPARE(run({"build", src, dir.path() + "/fresh"}, &err), 1);
+    QVERIFY(!QFileInfo::exists(dir.path() + "/fresh/" + bankFileName()));
+}
+
+void BuilderTest::demoSourcesBuild()
+{
+    const QString demo = QStringLiteral(DRILL_SOURCE_DIR "/data/demo");
+    for (const char* paper : {"paper1.json", "paper2.json", "paper3.json"})
+        if (!QFileInfo::exists(demo + "/cwkjzt13/" + paper))
+            QSKIP("The demo papers are not there yet.");
+    SourceSet set;
+    try {
+        set = readSourceFolder(demo);
+    } catch (const BuildError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(validateSourceSet(set), QStringList());
+
+    TestData td;
+    td.build(set);
+    const SourceSet built = readDataFolder(td.ctx().dataDir);
+    QCOMPARE(built.settings.size(), 1);
+    QCOMPARE(built.settings[0].SoftName, QStringLiteral("税务师考试模拟练习系统"));
+    QStringList chapters;
+    for (const SourceChapter& c : built.chapters)
+        if (c.tbn == QLatin1String("cwkjztsj"))
+            chapters << c.zjh;
+    QCOMPARE(chapters,
+             (QStringList{QStringLiteral("模拟试卷一"), QStringLiteral("模拟试卷二"), QStringLiteral("模拟试卷三")}));
+    for (int th = 1; th <= chapters.size(); ++th) {
+        QSet<int> types;
+        for (const SourceQuestion& q : built.banks.value(kBank))
+            if (q.th == th)
+                types.insert(q.tx);
+        QVERIFY2(types == (QSet<int>{1, 2, 3, 5, 6}), qPrintable(chapters[th - 1]));
+    }
+}
+
+QTEST_MAIN(BuilderTest)
+#include "BuilderTest.moc"
