@@ -3,9 +3,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
-QString AppContext::bankFile() const { return QDir(dataDir).filePath(QStringLiteral("test.dat")); }
-QString AppContext::scoreFile() const { return QDir(dataDir).filePath(QStringLiteral("score.dat")); }
-QString AppContext::keyFile() const { return QDir(dataDir).filePath(keyFileName()); }
+QString AppContext::bankFile() const
+{
+    return QDir(dataDir).filePath(QStringLiteral("test.dat"));
+}
+QString AppContext::scoreFile() const
+{
+    return QDir(dataDir).filePath(QStringLiteral("score.dat"));
+}
+QString AppContext::keyFile() const
+{
+    return QDir(dataDir).filePath(keyFileName());
+}
 QString AppContext::soundFile(bool right) const
 {
     return QDir(dataDir).filePath(right ? QStringLiteral("mc2.wav") : QStringLiteral("mc1.wav"));
@@ -19,7 +28,10 @@ void OpenQuestionBankStore(AppContext& ctx)
     ctx.QuestionBankStore = std::move(c);
 }
 
-void CloseQuestionBankStore(AppContext& ctx) { ctx.QuestionBankStore.reset(); }
+void CloseQuestionBankStore(AppContext& ctx)
+{
+    ctx.QuestionBankStore.reset();
+}
 
 void OpenScoreStore(AppContext& ctx)
 {
@@ -29,9 +41,15 @@ void OpenScoreStore(AppContext& ctx)
     ctx.ScoreStore = std::move(c);
 }
 
-void CloseScoreStore(AppContext& ctx) { ctx.ScoreStore.reset(); }
+void CloseScoreStore(AppContext& ctx)
+{
+    ctx.ScoreStore.reset();
+}
 
-void loadKeys(AppContext& ctx) { ctx.keys = loadStoreKeys(ctx.keyFile()); }
+void loadKeys(AppContext& ctx)
+{
+    ctx.keys = loadStoreKeys(ctx.keyFile());
+}
 
 QString defaultDataDir()
 {

@@ -66,12 +66,14 @@ struct AppContext {
     QString pictureDir; // where the question picture file is written
     StoreKeys keys;
     QString BankCipherAlphabet;
+    // The connections come before the session so that they are destroyed after it: the session
+    // cursor writes its pending values on the open connection when it goes.
+    std::unique_ptr<Connection> QuestionBankStore;
+    std::unique_ptr<Connection> ScoreStore;
     SettingsGlobals settings;
     BankContext bank;
     SessionState session;
     ScoreRowValues score;
-    std::unique_ptr<Connection> QuestionBankStore;
-    std::unique_ptr<Connection> ScoreStore;
 
     QString bankFile() const;
     QString scoreFile() const;

@@ -12,8 +12,9 @@ void createBankTable(Connection& c, const QString& table)
                                 "havesel integer not null default 0, selnum integer not null default 1, "
                                 "rightnum integer not null default 1, bz integer default 0)")
                      .arg(table));
-    // Counting by chapter and opening a session scan these.
-    c.executeRaw(QStringLiteral("create index %1_tx_th on %1(tx, th)").arg(table));
+    // Counting by chapter and opening a session scan these. The first holds every column that smart
+    // selection counts by, so its counts read this small index and never the large question rows.
+    c.executeRaw(QStringLiteral("create index %1_tx_th on %1(tx, th, selnum, rightnum, bz)").arg(table));
     c.executeRaw(QStringLiteral("create index %1_th on %1(th, tx, id)").arg(table));
     c.executeRaw(QStringLiteral("create index %1_havesel on %1(havesel, tx, id)").arg(table));
 }

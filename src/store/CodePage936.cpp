@@ -2,10 +2,36 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
+
+// Looking a converter up by name costs more than converting a short text, so each thread keeps
+// one of each. They are stateless (every call converts a whole text), reset before each use, and
+// replaced after an error: with ICU the error flag is not cleared by resetState().
+namespace {
+
+QStringEncoder& encoder()
+{
+    thread_local std::optional<QStringEncoder> enc;
+    if (!enc || enc->hasError())
+        enc.emplace("GBK", QStringConverter::Flag::Stateless);
+    enc->resetState();
+    return *enc;
+}
+
+QStringDecoder& decoder()
+{
+    thread_local std::optional<QStringDecoder> dec;
+    if (!dec || dec->hasError())
+        dec.emplace("GBK", QStringConverter::Flag::Stateless);
+    dec->resetState();
+    return *dec;
+}
+
+} // namespace
 
 std::optional<QByteArray> encodeCp936(const QString& text)
 {
-    QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
+    QStringEncoder& enc = encoder();
     if (!enc.isValid())
         return std::nullopt;
     QByteArray out = enc.encode(text);
@@ -16,7 +42,7 @@ std::optional<QByteArray> encodeCp936(const QString& text)
 
 std::optional<QString> decodeCp936(const QByteArray& bytes)
 {
-    QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
+    QStringDecoder& dec = decoder();
     if (!dec.isValid())
         return std::nullopt;
     QString out = dec.decode(bytes);

@@ -9,17 +9,29 @@
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 void Connection::open(const QString& path, const QByteArray& password, OpenMode mode)
 {
     close();
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString damaged = QStringLiteral("数据文件已损坏，或数据库密码与密钥文件不符：%1").arg(shown);
     if (mode == OpenMode::Existing && !info.isFile())
         throw StoreError(QStringLiteral("找不到数据文件：%1").arg(shown));
     if (mode == OpenMode::Create && info.exists())
         throw StoreError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(shown));
+    // SQLCipher leaves a file keyed with nothing unencrypted: never make or read one.
+    if (password.isEmpty())
+        throw StoreError(QStringLiteral("数据库密码为空，无法打开数据文件：%1").arg(shown));
+    // SQLite takes an empty (or one-byte) file for a new database and would write one into it.
+    // Every real data file holds at least one whole page (512 bytes at the least), so a shorter
+    // one is a damaged file, and it must stay as it is.
+    if (mode == OpenMode::Existing && info.size() < 512)
+        throw StoreError(damaged);
 
     const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
@@ -33,27 +45,35 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
         sqlite3_close(db);
         throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
     }
+    sqlite3_busy_timeout(db, 2000);
     m_db = db;
     m_path = path;
     try {
-        // The key is only checked when the first page is read.
+        // The key is only checked when the first page is read; nothing is written before that.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-        executeRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
-        executeRaw(QStringLiteral("PRAGMA synchronous=FULL"));
-        sqlite3_busy_timeout(m_db, 2000);
     } catch (const StoreError&) {
         close();
-        throw StoreError(
-            QStringLiteral("数据文件已损坏，或数据库密码与密钥文件不符：%1").arg(shown));
+        throw StoreError(damaged);
     }
+    try {
+        executeRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+        executeRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (const StoreError& e) {
+        close();
+        throw StoreError(QStringLiteral("无法打开数据文件：%1\n%2").arg(shown, e.message()));
+    }
+    m_lifetime = std::make_shared<const bool>(true);
 }
 
 void Connection::close()
 {
+    m_lifetime.reset();
     if (m_db) {
+        // v2: a cursor still holding a statement keeps the handle alive until it lets go.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_path.clear();
 }
 
 std::unique_ptr<Statement> Connection::prepare(const QString& sql)
@@ -76,7 +96,10 @@ void Connection::execute(const QString& sql, const QVariantList& params)
     executeRaw(toSqliteDialect(sql), params);
 }
 
-int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int Connection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
@@ -87,8 +110,14 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     return st->column(0);
 }
 
-void Connection::begin() { executeRaw(QStringLiteral("BEGIN IMMEDIATE")); }
-void Connection::commit() { executeRaw(QStringLiteral("COMMIT")); }
+void Connection::begin()
+{
+    executeRaw(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void Connection::commit()
+{
+    executeRaw(QStringLiteral("COMMIT"));
+}
 void Connection::rollback()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))

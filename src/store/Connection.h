@@ -10,7 +10,7 @@ class Statement;
 // A connection to one password-protected data file (SQLCipher). Statements are given in the
 // program's dialect (see SqlDialect.h); values always travel as bound parameters.
 class Connection {
-public:
+  public:
     enum class OpenMode { Existing, Create };
 
     Connection();
@@ -40,7 +40,12 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
-private:
+    // Expires when this connection is closed or destroyed: cursors made on it check it before they
+    // touch the file, so a cursor that outlives its connection fails with a StoreError, not a crash.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+  private:
     sqlite3* m_db = nullptr;
     QString m_path;
+    std::shared_ptr<const void> m_lifetime;
 };

@@ -11,10 +11,12 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-QString keyFileName() { return QStringLiteral("drill.key"); }
+QString keyFileName()
+{
+    return QStringLiteral("drill.key");
+}
 
-static const QString alphanumerics =
-    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+static const QString alphanumerics = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 StoreKeys loadStoreKeys(const QString& path)
 {
@@ -53,11 +55,16 @@ void saveStoreKeys(const QString& path, const StoreKeys& keys, bool overwrite)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw StoreError(QStringLiteral("无法写入密钥文件：%1").arg(shown));
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner-only before a byte of the secrets is written.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.setPermissions(ownerOnly)) {
+        f.cancelWriting();
+        throw StoreError(QStringLiteral("无法设置密钥文件的权限：%1").arg(shown));
+    }
     f.write(QJsonDocument(o).toJson());
     if (!f.commit())
         throw StoreError(QStringLiteral("无法写入密钥文件：%1").arg(shown));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, ownerOnly);
 }
 
 static QString shuffledAlphabet()

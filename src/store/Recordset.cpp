@@ -5,18 +5,22 @@
 #include "StoreError.h"
 
 #include <QRegularExpression>
+#include <exception>
 
 Recordset::Recordset(Connection& connection, const QString& source, CursorKind kind)
-    : m_connection(connection), m_kind(kind)
+    : m_connection(connection), m_alive(connection.lifetime()), m_kind(kind)
 {
+    requireConnection();
     QString tail;
     const QString trimmed = source.trimmed();
     if (isPlainSqlName(trimmed)) {
         m_table = trimmed;
     } else {
-        static const QRegularExpression selectAll(QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)(\s.*)?$)"),
-                                                  QRegularExpression::CaseInsensitiveOption |
-                                                      QRegularExpression::DotMatchesEverythingOption);
+        // Only a plain filter and order may follow the table: a join or a grouping would make the
+        // rowids below mean something else.
+        static const QRegularExpression selectAll(
+            QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)(\s+(?:where|order\s+by)\b.*|\s*)$)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const auto m = selectAll.match(source);
         if (m.hasMatch()) {
             m_table = m.captured(1);
@@ -62,10 +66,32 @@ Recordset::Recordset(Connection& connection, const QString& source, CursorKind k
     m_index = 0; // ADO opens on the first record (or BOF=EOF when empty)
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    if (m_pending.isEmpty() || m_alive.expired())
+        return;
+    try {
+        update();
+    } catch (...) {
+        // Nothing can be reported from here; callers that care call update() or close() first.
+    }
+}
+
+void Recordset::requireConnection() const
+{
+    if (m_alive.expired())
+        throw StoreError(QStringLiteral("数据库连接已经关闭，无法读写记录。"));
+}
 
 void Recordset::close()
 {
+    // The rows are let go even when the last write fails; the failure is reported after that.
+    std::exception_ptr failed;
+    try {
+        leaveRecord();
+    } catch (const StoreError&) {
+        failed = std::current_exception();
+    }
     m_pending.clear();
     m_rowQuery.reset();
     m_rowids.clear();
@@ -73,6 +99,8 @@ void Recordset::close()
     m_cache.clear();
     m_cacheIndex = -2;
     m_index = -1;
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 int Recordset::absolutePosition() const
@@ -84,17 +112,20 @@ int Recordset::absolutePosition() const
     return m_index + 1;
 }
 
+// Every move writes what is pending and forgets the keyset row read last, so the record moved to
+// is read afresh, even when it is the same one.
 void Recordset::leaveRecord()
 {
     if (!m_pending.isEmpty())
         update();
+    m_cacheIndex = -2;
 }
 
 void Recordset::setAbsolutePosition(int position)
 {
-    leaveRecord();
     if (position < 1 || position > recordCount())
         throw StoreError(QStringLiteral("记录位置超出范围。"));
+    leaveRecord();
     m_index = position - 1;
 }
 
@@ -138,6 +169,7 @@ const std::vector<QVariant>& Recordset::currentRow() const
     if (m_kind != CursorKind::Keyset)
         return m_snapshot[m_index];
     if (m_cacheIndex != m_index) {
+        requireConnection();
         m_rowQuery->reset();
         m_rowQuery->bind(1, m_rowids[m_index]);
         m_cache.assign(m_columns.size(), QVariant());
@@ -159,9 +191,15 @@ int Recordset::columnIndex(const QString& name) const
     return it.value();
 }
 
-bool Recordset::hasField(const QString& name) const { return m_columnByName.contains(name.toLower()); }
+bool Recordset::hasField(const QString& name) const
+{
+    return m_columnByName.contains(name.toLower());
+}
 
-QVariant Recordset::field(const QString& name) const { return field(columnIndex(name)); }
+QVariant Recordset::field(const QString& name) const
+{
+    return field(columnIndex(name));
+}
 
 QVariant Recordset::field(int position) const
 {
@@ -173,7 +211,10 @@ QVariant Recordset::field(int position) const
     return currentRow()[position];
 }
 
-void Recordset::setField(const QString& name, const QVariant& value) { setField(columnIndex(name), value); }
+void Recordset::setField(const QString& name, const QVariant& value)
+{
+    setField(columnIndex(name), value);
+}
 
 void Recordset::setField(int position, const QVariant& value)
 {
@@ -190,6 +231,7 @@ void Recordset::update()
     if (m_pending.isEmpty())
         return;
     requireCurrent();
+    requireConnection();
     QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set ");
     QVariantList params;
     bool first = true;
@@ -205,6 +247,8 @@ void Recordset::update()
     const auto pending = m_pending;
     m_pending.clear(); // a failed write is not retried on the next move
     m_connection.executeRaw(sql, params);
+    if (m_connection.changes() == 0)
+        throw StoreError(QStringLiteral("当前记录已被删除，修改没有保存。"));
     if (m_kind == CursorKind::Keyset) {
         m_cacheIndex = -2;
     } else {

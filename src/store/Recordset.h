@@ -16,10 +16,11 @@ enum class CursorKind {
 };
 
 // A scrollable cursor over a table name or a "select ..." statement.
-// Rows of "select * from T ..." and of a table name are updatable: writes go back to the file with
-// one bound UPDATE keyed by rowid, durable when update() returns.
+// Rows of a table name and of "select * from T", optionally followed by "where ..." and/or
+// "order by ...", are updatable: writes go back to the file with one bound UPDATE keyed by rowid,
+// durable when update() returns. Any other statement gives a read-only snapshot.
 class Recordset {
-public:
+  public:
     Recordset(Connection& connection, const QString& source, CursorKind kind);
     ~Recordset();
     Recordset(const Recordset&) = delete;
@@ -49,15 +50,19 @@ public:
     // Writes the pending field values of the current record.
     void update();
     void cancelUpdate() { m_pending.clear(); }
+    // Writes pending field values, then lets go of the rows. The destructor writes them too, when
+    // the connection is still open.
     void close();
 
-private:
+  private:
     int columnIndex(const QString& name) const;
     const std::vector<QVariant>& currentRow() const;
     void requireCurrent() const;
     void leaveRecord();
+    void requireConnection() const;
 
     Connection& m_connection;
+    std::weak_ptr<const void> m_alive; // the connection's lifetime
     CursorKind m_kind;
     QString m_table; // base table when updatable
     QStringList m_columns;

@@ -2,7 +2,10 @@
 #include "AppContext.h"
 #include "StoreError.h"
 
-QString scoreTimeText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString scoreTimeText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
 {
@@ -19,6 +22,10 @@ bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
     } catch (const StoreError& e) {
         if (error)
             *error = e.message();
+    } catch (const std::exception&) {
+        // The session ends all the same: nothing may escape from here.
+        if (error)
+            *error = QStringLiteral("成绩没有保存：发生了意外错误。");
     }
     CloseScoreStore(ctx);
     ctx.score.AnsweredCount = 0;

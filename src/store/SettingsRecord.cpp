@@ -10,9 +10,18 @@ struct ScoreStoreGuard {
     ~ScoreStoreGuard() { CloseScoreStore(ctx); }
 };
 
-qint16 int16Of(const QVariant& v) { return qint16(v.toLongLong()); }
-qint32 int32Of(const QVariant& v) { return qint32(v.toLongLong()); }
-float floatOf(const QVariant& v) { return float(v.toDouble()); }
+qint16 int16Of(const QVariant& v)
+{
+    return qint16(v.toLongLong());
+}
+qint32 int32Of(const QVariant& v)
+{
+    return qint32(v.toLongLong());
+}
+float floatOf(const QVariant& v)
+{
+    return float(v.toDouble());
+}
 
 } // namespace
 

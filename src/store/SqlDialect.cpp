@@ -1,6 +1,9 @@
 #include "SqlDialect.h"
 
-static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+static bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 QString toSqliteDialect(const QString& jetSql)
 {

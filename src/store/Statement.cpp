@@ -3,7 +3,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
-static QString engineMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+static QString engineMessage(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
 {
@@ -31,7 +34,10 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
         throw StoreError(QStringLiteral("数据库语句为空。"));
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
 void Statement::bind(int index, const QVariant& value)
 {
@@ -49,6 +55,11 @@ void Statement::bind(int index, const QVariant& value)
         case QMetaType::UInt:
         case QMetaType::UShort:
         case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
             rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
             break;
         case QMetaType::Double:
@@ -101,11 +112,20 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
 
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
 
-qint64 Statement::columnInt64(int i) const { return sqlite3_column_int64(m_stmt, i); }
+qint64 Statement::columnInt64(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
 
 QVariant Statement::column(int i) const
 {

@@ -7,7 +7,7 @@ struct sqlite3_stmt;
 
 // One prepared SQLite statement. Finalized in the destructor; multi-statement text is refused.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -23,7 +23,7 @@ public:
     QVariant column(int i) const;
     qint64 columnInt64(int i) const;
 
-private:
+  private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;

@@ -4,10 +4,10 @@
 
 // An error of the data layer. `message()` is the Chinese text a learner is shown.
 class StoreError : public std::runtime_error {
-public:
+  public:
     explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
-private:
+  private:
     QString m_message;
 };

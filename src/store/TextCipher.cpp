@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -14,51 +15,59 @@ constexpr Variant bankVariant{12, 9};
 constexpr Variant settingsVariant{8, 5};
 constexpr int alphabetLength = 62;
 
-// Index of each ASCII character in the alphabet, -1 when absent.
-std::array<int, 128> indexTable(const QString& alphabet)
+// Index of each ASCII character in the alphabet, -1 when absent. False for an alphabet that is
+// not 62 distinct ASCII letters and digits: with a repeated character two indexes would read alike.
+bool indexTable(const QString& alphabet, std::array<int, 128>& idx)
 {
-    std::array<int, 128> idx;
+    if (alphabet.size() != alphabetLength)
+        return false;
     idx.fill(-1);
-    for (int i = 0; i < alphabet.size(); ++i) {
+    for (int i = 0; i < alphabetLength; ++i) {
         const char16_t c = alphabet[i].unicode();
-        if (c < 128)
-            idx[c] = i;
+        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        if (!alnum || idx[c] >= 0)
+            return false;
+        idx[c] = i;
     }
-    return idx;
+    return true;
 }
 
 QString decipher(const QString& cipher, const QString& alphabet, Variant v)
 {
-    if (cipher.isEmpty() || alphabet.size() != alphabetLength)
+    std::array<int, 128> idx;
+    if (cipher.isEmpty() || !indexTable(alphabet, idx))
         return {};
-    const auto idx = indexTable(alphabet);
-    const int n = cipher.size();
-    QByteArray bytes;
-    bytes.resize((n + 1) / 2);
-    const char16_t* s = reinterpret_cast<const char16_t*>(cipher.constData());
-    int out = 0;
-    for (int i = 0; i < n; i += 2) {
+    // What a second character of index q stands for: (q div D) * L and the key q mod D.
+    std::array<int, alphabetLength> high, key;
+    for (int q = 0; q < alphabetLength; ++q) {
+        high[q] = q / v.divisor * alphabetLength;
+        key[q] = q % v.divisor;
+    }
+    const qsizetype n = cipher.size();
+    QByteArray bytes((n + 1) / 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    const auto* s = reinterpret_cast<const char16_t*>(cipher.constData());
+    qsizetype i = 0;
+    for (; i + 1 < n; i += 2) {
         const char16_t c1 = s[i];
-        if (c1 >= 128)
+        const char16_t c2 = s[i + 1];
+        if ((c1 | c2) >= 128)
             return {};
         const int p = idx[c1];
-        if (p < 0)
+        const int q = idx[c2];
+        if ((p | q) < 0)
             return {};
-        int q = 0;
-        if (i + 1 < n) {
-            const char16_t c2 = s[i + 1];
-            if (c2 >= 128)
-                return {};
-            q = idx[c2];
-            if (q < 0)
-                return {};
-        }
-        const int hi = q / v.divisor;
-        const int key = q - hi * v.divisor;
-        const int value = p + hi * alphabetLength;
+        const int value = p + high[q];
         if (value > 255)
             return {};
-        bytes[out++] = char(value ^ key);
+        *out++ = char(value ^ key[q]);
+    }
+    if (i < n) {
+        // A lone last character: its pair partner counts as index 0, so the byte is its index.
+        const char16_t c1 = s[i];
+        if (c1 >= 128 || idx[c1] < 0)
+            return {};
+        *out++ = char(idx[c1]);
     }
     const auto text = decodeCp936(bytes);
     return text ? *text : QString();
@@ -71,15 +80,19 @@ QString encipher(const QString& plain, const QString& alphabet, Variant v)
     const auto bytes = encodeCp936(plain);
     if (!bytes)
         return {};
-    QString out;
-    out.resize(bytes->size() * 2);
-    auto* rng = QRandomGenerator::global();
-    for (int i = 0; i < bytes->size(); ++i) {
-        const int b = static_cast<unsigned char>(bytes->at(i));
-        const int r = int(rng->bounded(v.maxKey + 1));
-        const int x = b ^ r;
-        out[2 * i] = alphabet[x % alphabetLength];
-        out[2 * i + 1] = alphabet[r + (x / alphabetLength) * v.divisor];
+    const qsizetype n = bytes->size();
+    // One draw for all keys; each 32-bit word is scaled to 0..maxKey.
+    std::vector<quint32> draws(static_cast<size_t>(n));
+    QRandomGenerator::global()->fillRange(draws.data(), n);
+    QString out(n * 2, Qt::Uninitialized);
+    QChar* dst = out.data();
+    const QChar* letters = alphabet.constData();
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes->constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int r = int((quint64(draws[size_t(i)]) * quint64(v.maxKey + 1)) >> 32);
+        const int x = src[i] ^ r;
+        *dst++ = letters[x % alphabetLength];
+        *dst++ = letters[r + (x / alphabetLength) * v.divisor];
     }
     return out;
 }
@@ -88,20 +101,18 @@ QString encipher(const QString& plain, const QString& alphabet, Variant v)
 
 bool isValidCipherAlphabet(const QString& alphabet)
 {
-    if (alphabet.size() != alphabetLength)
-        return false;
-    std::array<bool, 128> seen{};
-    for (QChar c : alphabet) {
-        const char16_t u = c.unicode();
-        if (u >= 128 || !(QChar(u).isLetterOrNumber()) || seen[u])
-            return false;
-        seen[u] = true;
-    }
-    return true;
+    std::array<int, 128> idx;
+    return indexTable(alphabet, idx);
 }
 
-QString DecipherText(const QString& cipher, const QString& alphabet) { return decipher(cipher, alphabet, bankVariant); }
-QString EncipherText(const QString& plain, const QString& alphabet) { return encipher(plain, alphabet, bankVariant); }
+QString DecipherText(const QString& cipher, const QString& alphabet)
+{
+    return decipher(cipher, alphabet, bankVariant);
+}
+QString EncipherText(const QString& plain, const QString& alphabet)
+{
+    return encipher(plain, alphabet, bankVariant);
+}
 QString DecipherSetting(const QString& cipher, const QString& alphabet)
 {
     return decipher(cipher, alphabet, settingsVariant);

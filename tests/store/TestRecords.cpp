@@ -1,0 +1,491 @@
+#include "AppContext.h"
+#include "BankSchema.h"
+#include "KeyFile.h"
+#include "ScoreRecord.h"
+#include "SettingsRecord.h"
+#include "StoreError.h"
+#include "StoreFixture.h"
+#include "StoreTests.h"
+#include "TextCipher.h"
+
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace fixture;
+
+namespace {
+
+bool hasChinese(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// A context whose data folder is `dir`, with the fixture's keys.
+void pointAt(AppContext& ctx, const QString& dir)
+{
+    ctx.dataDir = dir;
+    ctx.keys = keys();
+    ctx.BankCipherAlphabet = bankAlphabet;
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+} // namespace
+
+class TestSettingsRecord : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void theLastRowIsRead()
+    {
+        QTemporaryDir dir;
+        Settings first;
+        first.Tt = 90;
+        first.texts[4] = QStringLiteral("旧的工作室");
+        Settings last;
+        last.Tt = 150;
+        last.Tj = 7;
+        for (int i = 0; i < 11; ++i)
+            last.colours[i] = 1000 + i;
+        last.colours[10] = 0x00FFFFFF;
+        for (int i = 0; i < 5; ++i) {
+            last.MN[i] = 11 + i;
+            last.DF[i] = 0.5 + i;
+        }
+        last.QF = 3.25;
+        const QString texts[6] = {QStringLiteral("https://shop.example/店"), QStringLiteral("tencent://message/?uin=1"),
+                                  QStringLiteral("https://space.example/"),  QStringLiteral("财务与会计（€）"),
+                                  QStringLiteral("Merivan软件工作室"),       QStringLiteral("联系：０１２３，丂")};
+        for (int i = 0; i < 6; ++i)
+            last.texts[i] = texts[i];
+        makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {first, last});
+
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        ctx.settings.ExamTimeLimit = 999; // as "全真模式" leaves it: the stored value comes back
+        LoadSettingsRecord(ctx);
+        const SettingsGlobals& s = ctx.settings;
+        QCOMPARE(s.ExamTimeLimit, qint16(150));
+        QCOMPARE(s.SubmitDelayMinutes, qint16(7));
+        const BoardColours& c = s.colours;
+        const qint32 colours[11] = {c.TBcolor, c.DDcolor, c.DCcolor, c.YXcolor, c.TMcolor, c.FMcolor,
+                                    c.ColorTz, c.ColorXz, c.ColorJz, c.ColorDz, c.ColorSz};
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(colours[i], last.colours[i]);
+        const ExamComposition& m = s.composition;
+        QCOMPARE((QList<int>{m.MNdaixt, m.MNduoxt, m.MNpaixt, m.MNbudxt, m.MNalixt}), (QList<int>{11, 12, 13, 14, 15}));
+        const ExamPoints& p = s.points;
+        QCOMPARE((QList<float>{p.DFdaixt, p.DFduoxt, p.DFpaixt, p.DFbudxt, p.DFalixt}),
+                 (QList<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f}));
+        QCOMPARE(s.ShopLink, texts[0]);
+        QCOMPARE(s.ContactLink, texts[1]);
+        QCOMPARE(s.SpaceLink, texts[2]);
+        QCOMPARE(s.ProductTitle, texts[3]);
+        QCOMPARE(s.BrandLine, texts[4]);
+        QCOMPARE(s.ContactLine, texts[5]);
+        QVERIFY(!ctx.ScoreStore);
+    }
+
+    void textsThatCannotBeDecipheredAreEmpty_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("punctuation") << QStringLiteral("!!");
+        QTest::newRow("Chinese") << QStringLiteral("工作室");
+        QTest::newRow("value above 255") << QString(settingsAlphabet[61]) + settingsAlphabet[32];
+        QTest::newRow("empty") << QString();
+    }
+    void textsThatCannotBeDecipheredAreEmpty()
+    {
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        Settings row;
+        row.rawTexts = true;
+        for (QString& t : row.texts)
+            t = stored;
+        row.texts[0] = EncipherSetting(QStringLiteral("https://shop.example/"), settingsAlphabet);
+        makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {row});
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        ctx.settings.BrandLine = QStringLiteral("上次的");
+        LoadSettingsRecord(ctx);
+        QCOMPARE(ctx.settings.ShopLink, QStringLiteral("https://shop.example/"));
+        QVERIFY(ctx.settings.BrandLine.isEmpty());
+        QVERIFY(ctx.settings.ContactLine.isEmpty());
+        QVERIFY(ctx.settings.ProductTitle.isEmpty());
+    }
+
+    void settingsTextsUseTheSettingsVariant()
+    {
+        QTemporaryDir dir;
+        Settings row;
+        row.rawTexts = true;
+        const QString title = QStringLiteral("财务与会计模拟考试系统，第二版（２０２６）");
+        row.texts[3] = EncipherText(title, settingsAlphabet); // the bank variant: not the one to use
+        row.texts[4] = EncipherSetting(title, bankAlphabet);  // the wrong alphabet
+        makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {row});
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        LoadSettingsRecord(ctx);
+        QVERIFY(ctx.settings.ProductTitle != title);
+        QVERIFY(ctx.settings.BrandLine != title);
+    }
+
+    void noRowIsAnError()
+    {
+        QTemporaryDir dir;
+        makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {});
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        try {
+            LoadSettingsRecord(ctx);
+            QFAIL("loaded settings from an empty regid");
+        } catch (const StoreError& e) {
+            QVERIFY(hasChinese(e.message()));
+        }
+        QVERIFY(!ctx.ScoreStore);
+    }
+
+    void missingOrLockedScoreFileIsAnError()
+    {
+        QTemporaryDir dir;
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        try {
+            LoadSettingsRecord(ctx);
+            QFAIL("loaded settings without score.dat");
+        } catch (const StoreError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("score.dat")));
+            QVERIFY(hasChinese(e.message()));
+        }
+        QVERIFY(!ctx.ScoreStore);
+        QVERIFY(!QFileInfo::exists(ctx.scoreFile()));
+
+        makeScoreFile(ctx.scoreFile(), {Settings{}});
+        ctx.keys.password = QByteArrayLiteral("AAAAAAAAAAAAAAAA");
+        QVERIFY_THROWS_EXCEPTION(StoreError, LoadSettingsRecord(ctx));
+        QVERIFY(!ctx.ScoreStore);
+    }
+};
+
+class TestScoreRecord : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    AppContext m_ctx;
+
+    void fill(const QString& chapterLabel)
+    {
+        m_ctx.session.SessionMode = QStringLiteral("全真模式");
+        m_ctx.bank.BankName = QStringLiteral("财务与会计历年真题");
+        m_ctx.bank.ChapterLabel = chapterLabel;
+        m_ctx.score.FirstScore = 85.5f;
+        m_ctx.score.CorrectedScore = 100;
+        m_ctx.score.SessionQuestionTotal = 82;
+        m_ctx.score.AnsweredCount = 80;
+        m_ctx.score.ElapsedText = QStringLiteral("1:05:09");
+    }
+    QVariant scoreValue(const QString& sql)
+    {
+        Connection c;
+        c.open(m_ctx.scoreFile(), password);
+        return c.scalar(sql);
+    }
+
+  private slots:
+    void init()
+    {
+        pointAt(m_ctx, m_dir.path());
+        makeScoreFile(m_ctx.scoreFile(), {Settings{}});
+    }
+    void cleanup() { QFile::remove(m_ctx.scoreFile()); }
+
+    void storesTheRowAsItIs_data()
+    {
+        QTest::addColumn<QString>("chapterLabel");
+        QTest::newRow("plain") << QStringLiteral("全部试题");
+        QTest::newRow("single quote") << QStringLiteral("第1章'货币'");
+        QTest::newRow("statement-like") << QStringLiteral("x'); delete from score; --");
+        QTest::newRow("bracketed total") << QStringLiteral("全部试题（1200）");
+    }
+    void storesTheRowAsItIs()
+    {
+        QFETCH(QString, chapterLabel);
+        fill(chapterLabel);
+        const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 3));
+        QString error = QStringLiteral("unchanged");
+        QVERIFY(AppendScoreRow(m_ctx, &error, when));
+        QCOMPARE(m_ctx.score.AnsweredCount, 0);
+        QVERIFY(!m_ctx.ScoreStore);
+        Connection c;
+        c.open(m_ctx.scoreFile(), password);
+        Recordset rs(c, QStringLiteral("score"), CursorKind::Static);
+        QCOMPARE(rs.recordCount(), 1);
+        const QStringList columns{QStringLiteral("练习方式"), QStringLiteral("交卷时间"), QStringLiteral("考试科目"),
+                                  QStringLiteral("章节号"),   QStringLiteral("成绩"),     QStringLiteral("订正"),
+                                  QStringLiteral("题量"),     QStringLiteral("已答"),     QStringLiteral("用时")};
+        QCOMPARE(rs.fieldCount(), columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            QCOMPARE(rs.fieldName(i), columns[i]);
+        QCOMPARE(rs.field(0).toString(), QStringLiteral("全真模式"));
+        QCOMPARE(rs.field(1).toString(), scoreTimeText(when));
+        QCOMPARE(rs.field(2).toString(), QStringLiteral("财务与会计历年真题"));
+        QCOMPARE(rs.field(3).toString(), chapterLabel);
+        QCOMPARE(rs.field(4).toDouble(), 85.5);
+        QCOMPARE(rs.field(5).toDouble(), 100.0);
+        QCOMPARE(rs.field(6).toInt(), 82);
+        QCOMPARE(rs.field(7).toInt(), 80);
+        QCOMPARE(rs.field(8).toString(), QStringLiteral("1:05:09"));
+    }
+
+    void aPracticeRowHoldsZeroCorrected()
+    {
+        fill(QStringLiteral("全部试题"));
+        m_ctx.session.SessionMode = QStringLiteral("练习模式");
+        m_ctx.score.FirstScore = 66.666664f;
+        m_ctx.score.CorrectedScore = 0;
+        QVERIFY(AppendScoreRow(m_ctx));
+        QCOMPARE(scoreValue(QStringLiteral("select 练习方式 from score")).toString(), QStringLiteral("练习模式"));
+        QCOMPARE(scoreValue(QStringLiteral("select 订正 from score")).toDouble(), 0.0);
+        QCOMPARE(float(scoreValue(QStringLiteral("select 成绩 from score")).toDouble()), 66.666664f);
+    }
+
+    void aFailureIsReportedNotThrown_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("missing score.dat") << "missing";
+        QTest::newRow("no score table") << "notable";
+        QTest::newRow("wrong password") << "password";
+    }
+    void aFailureIsReportedNotThrown()
+    {
+        QFETCH(QString, broken);
+        fill(QStringLiteral("全部试题"));
+        if (broken == u"missing") {
+            QFile::remove(m_ctx.scoreFile());
+        } else if (broken == u"notable") {
+            Connection c;
+            c.open(m_ctx.scoreFile(), password);
+            c.executeRaw(QStringLiteral("drop table score"));
+        } else {
+            m_ctx.keys.password = QByteArrayLiteral("BBBBBBBBBBBBBBBB");
+        }
+        QString error;
+        bool stored = true;
+        try {
+            stored = AppendScoreRow(m_ctx, &error);
+        } catch (...) {
+            QFAIL("AppendScoreRow threw");
+        }
+        QVERIFY(!stored);
+        QVERIFY(hasChinese(error));
+        QCOMPARE(m_ctx.score.AnsweredCount, 0);
+        QVERIFY(!m_ctx.ScoreStore);
+        if (broken == u"missing")
+            QVERIFY(!QFileInfo::exists(m_ctx.scoreFile()));
+        QVERIFY(!AppendScoreRow(m_ctx)); // no place for the message: still no throw
+    }
+
+    void newestComesFirst_data()
+    {
+        QTest::addColumn<QDateTime>("older");
+        QTest::addColumn<QDateTime>("newer");
+        QTest::newRow("days of one month")
+            << QDateTime(QDate(2026, 12, 9), QTime(18, 0)) << QDateTime(QDate(2026, 12, 12), QTime(8, 0));
+        QTest::newRow("one digit and two digit days")
+            << QDateTime(QDate(2026, 1, 9), QTime(12, 0)) << QDateTime(QDate(2026, 1, 10), QTime(1, 0));
+        QTest::newRow("months") << QDateTime(QDate(2026, 2, 28), QTime(23, 0))
+                                << QDateTime(QDate(2026, 10, 1), QTime(0, 0));
+        QTest::newRow("across the year") << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))
+                                         << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0));
+        QTest::newRow("hours") << QDateTime(QDate(2026, 5, 5), QTime(9, 59, 59))
+                               << QDateTime(QDate(2026, 5, 5), QTime(10, 0, 0));
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 5, 5), QTime(11, 0))
+                                   << QDateTime(QDate(2026, 5, 5), QTime(13, 0));
+        QTest::newRow("seconds") << QDateTime(QDate(2026, 5, 5), QTime(10, 0, 1))
+                                 << QDateTime(QDate(2026, 5, 5), QTime(10, 0, 2));
+    }
+    void newestComesFirst()
+    {
+        QFETCH(QDateTime, older);
+        QFETCH(QDateTime, newer);
+        // Stored in both orders: the order by 交卷时间 alone puts the newer one first.
+        for (const bool newerFirst : {false, true}) {
+            QFile::remove(m_ctx.scoreFile());
+            makeScoreFile(m_ctx.scoreFile(), {Settings{}});
+            fill(QStringLiteral("全部试题"));
+            const QDateTime first = newerFirst ? newer : older;
+            const QDateTime second = newerFirst ? older : newer;
+            QVERIFY(AppendScoreRow(m_ctx, nullptr, first));
+            QVERIFY(AppendScoreRow(m_ctx, nullptr, second));
+            Connection c;
+            c.open(m_ctx.scoreFile(), password);
+            Recordset rs(c, QStringLiteral("select * from score order by 交卷时间 desc"), CursorKind::Static);
+            QCOMPARE(rs.recordCount(), 2);
+            QCOMPARE(rs.field(QStringLiteral("交卷时间")).toString(), scoreTimeText(newer));
+            rs.moveNext();
+            QCOMPARE(rs.field(QStringLiteral("交卷时间")).toString(), scoreTimeText(older));
+        }
+    }
+};
+
+class TestKeyFile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void savedKeysLoadBack()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        const StoreKeys made = generateStoreKeys();
+        QCOMPARE(made.password.size(), 16);
+        QVERIFY(isValidCipherAlphabet(made.bankAlphabet));
+        QVERIFY(isValidCipherAlphabet(made.settingsAlphabet));
+        QVERIFY(made.bankAlphabet != made.settingsAlphabet);
+        QVERIFY(generateStoreKeys().password != made.password);
+        saveStoreKeys(file, made);
+        const StoreKeys loaded = loadStoreKeys(file);
+        QCOMPARE(loaded.password, made.password);
+        QCOMPARE(loaded.bankAlphabet, made.bankAlphabet);
+        QCOMPARE(loaded.settingsAlphabet, made.settingsAlphabet);
+        QCOMPARE(fileMode(file), 0600);
+        // The password is usable as it is.
+        Connection c;
+        c.open(dir.filePath(QStringLiteral("x.dat")), loaded.password, Connection::OpenMode::Create);
+    }
+
+    void existingFileIsKeptUnlessOverwriteIsAsked()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        saveStoreKeys(file, keys());
+        const QByteArray before = fileBytes(file);
+        QVERIFY_THROWS_EXCEPTION(StoreError, saveStoreKeys(file, generateStoreKeys()));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(loadStoreKeys(file).password, password);
+
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                        QFileDevice::ReadGroup);
+        const StoreKeys other = generateStoreKeys();
+        saveStoreKeys(file, other, true);
+        QCOMPARE(loadStoreKeys(file).password, other.password);
+        QCOMPARE(fileMode(file), 0600);
+        QCOMPARE(dirEntries(dir.path()), QStringList{keyFileName()});
+    }
+
+    void damagedFileIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good"));
+        saveStoreKeys(good, keys());
+        const QByteArray whole = fileBytes(good);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("password=Kq7wTz2mPa9xRb4n\n");
+        QTest::newRow("binary") << QByteArray("\x00\xFF\x13\x37", 4);
+        QTest::newRow("cut short") << whole.left(whole.size() / 2);
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("array") << QByteArray("[1,2]");
+        QByteArray shortPassword = whole;
+        shortPassword.replace(password, password.left(15));
+        QTest::newRow("15-character password") << shortPassword;
+        QByteArray badAlphabet = whole;
+        badAlphabet.replace(settingsAlphabet.toLatin1(), settingsAlphabet.left(61).toLatin1() + "M");
+        QTest::newRow("repeated alphabet character") << badAlphabet;
+        QByteArray shortPiece = whole;
+        shortPiece.replace(bankAlphabet.mid(16, 16).toLatin1(), bankAlphabet.mid(16, 15).toLatin1());
+        QTest::newRow("short bank alphabet piece") << shortPiece;
+    }
+    void damagedFileIsAnError()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        writeBytes(file, content);
+        try {
+            loadStoreKeys(file);
+            QFAIL("a damaged key file was read");
+        } catch (const StoreError& e) {
+            QVERIFY(hasChinese(e.message()));
+            QVERIFY(!e.message().contains(QString::fromLatin1(password)));
+        }
+    }
+
+    void missingFileIsAnError()
+    {
+        QTemporaryDir dir;
+        AppContext ctx;
+        ctx.dataDir = dir.path();
+        QVERIFY_THROWS_EXCEPTION(StoreError, loadKeys(ctx));
+    }
+};
+
+class TestAppContext : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void openReplacesAndFailureLeavesNoHandle()
+    {
+        QTemporaryDir dir;
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenQuestionBankStore(ctx));
+        QVERIFY(!ctx.QuestionBankStore);
+        makeBankFile(ctx.bankFile(), QStringLiteral("cwkjzt13"), {Question{1}});
+        OpenQuestionBankStore(ctx);
+        Connection* first = ctx.QuestionBankStore.get();
+        QVERIFY(first && first->isOpen());
+        OpenQuestionBankStore(ctx);
+        QVERIFY(ctx.QuestionBankStore && ctx.QuestionBankStore->isOpen());
+        CloseQuestionBankStore(ctx);
+        QVERIFY(!ctx.QuestionBankStore);
+    }
+
+    // The session cursor left over from a closed store fails cleanly.
+    void aSessionCursorPastItsStoreFailsCleanly()
+    {
+        QTemporaryDir dir;
+        AppContext ctx;
+        pointAt(ctx, dir.path());
+        makeBankFile(ctx.bankFile(), QStringLiteral("cwkjzt13"), {Question{1}, Question{2}});
+        OpenQuestionBankStore(ctx);
+        ctx.session.SessionPaper = std::make_unique<Recordset>(
+            *ctx.QuestionBankStore, QStringLiteral("select * from cwkjzt13"), CursorKind::Keyset);
+        OpenQuestionBankStore(ctx); // smart selection loads again
+        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.session.SessionPaper->field(QStringLiteral("id")));
+        CloseQuestionBankStore(ctx);
+        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.session.SessionPaper->moveNext(); ctx.session.SessionPaper->field(0));
+    }
+
+    // When the program ends with a session open, its pending values still reach the file.
+    void endingTheContextWritesThePendingRecord()
+    {
+        QTemporaryDir dir;
+        auto ctx = std::make_unique<AppContext>();
+        pointAt(*ctx, dir.path());
+        makeBankFile(ctx->bankFile(), QStringLiteral("cwkjzt13"), {Question{1}});
+        OpenQuestionBankStore(*ctx);
+        ctx->session.SessionPaper = std::make_unique<Recordset>(
+            *ctx->QuestionBankStore, QStringLiteral("select * from cwkjzt13"), CursorKind::Keyset);
+        ctx->session.SessionPaper->setField(QStringLiteral("bz"), true);
+        const QString file = ctx->bankFile();
+        ctx.reset();
+        Connection c;
+        c.open(file, password);
+        QCOMPARE(c.scalar(QStringLiteral("select  Count(*) from cwkjzt13 where bz=true ")).toInt(), 1);
+    }
+};
+
+STORE_TEST(TestSettingsRecord)
+STORE_TEST(TestScoreRecord)
+STORE_TEST(TestKeyFile)
+STORE_TEST(TestAppContext)
+
+#include "TestRecords.moc"
