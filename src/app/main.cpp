@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 // The question picture file goes into the program folder when it may be written, else the cache.
 static QString pictureFolder()
@@ -33,11 +34,10 @@ int main(int argc, char* argv[])
     ctx.dataDir = defaultDataDir();
     ctx.pictureDir = pictureFolder();
 
-    // Check the data before any window: a missing or damaged file stops here with a message.
+    // Check the key file and the bank before any window: a missing or damaged file stops here with a
+    // message. score.dat is checked by the main board, which reads the settings record from it.
     try {
         loadKeys(ctx);
-        OpenScoreStore(ctx);
-        CloseScoreStore(ctx);
         OpenQuestionBankStore(ctx);
         CloseQuestionBankStore(ctx);
     } catch (const StoreError& e) {
@@ -54,5 +54,8 @@ int main(int argc, char* argv[])
         return 1;
     if (hub.quitRequested())
         return 0;
+    // For start-up measurements: leave as soon as the first window has been shown.
+    if (qEnvironmentVariableIsSet("DRILL_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
