@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+// The pane in which a board shows the picture of its question. It reads a local file, recognises the
+// picture kind from the bytes (the file name says nothing about it), scales the picture down to fit
+// with its aspect kept, and reports every finished load. It has no context menu and offers no copy or
+// cut: the picture cannot be taken out of the program through it.
+class PicturePane : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PicturePane(QWidget* parent = nullptr);
+
+    // Loads the file at `path`. Bytes that are no picture (or a missing file) leave the pane empty;
+    // that is not an error worth a message. Emits loadFinished() in every case.
+    bool navigate(const QString& path);
+    // Loads picture bytes held in memory, as navigate() does with a file's bytes.
+    bool loadData(const QByteArray& bytes);
+    void clear();
+
+    bool hasPicture() const { return !m_image.isNull(); }
+    QImage picture() const { return m_image; }
+    // The kind recognised from the bytes ("png", "jpeg", "gif", "bmp", ...); empty without a picture.
+    QByteArray format() const { return m_format; }
+    QString location() const { return m_location; }
+    // The rectangle the picture is drawn in, inside the pane.
+    QRect pictureRect() const;
+
+  signals:
+    void loadFinished(bool ok);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool setImageFromBytes(const QByteArray& bytes);
+
+    QImage m_image;
+    QByteArray m_format;
+    QString m_location;
+    QPixmap m_scaled; // the picture at its shown size, made again on resize
+};

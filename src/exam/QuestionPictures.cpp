@@ -1,0 +1,73 @@
+#include "QuestionPictures.h"
+#include "AppContext.h"
+#include "PicturePane.h"
+#include "StoreError.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+constexpr qsizetype partSize = 1024;
+}
+
+QString pictureFilePath(const AppContext& ctx)
+{
+    return QDir(ctx.pictureDir).filePath(QStringLiteral("msado24.tlb"));
+}
+
+bool writePictureFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    // QSaveFile writes beside the target and renames at commit: the file is either the whole new
+    // picture or, after a failure, the old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const qsizetype size = bytes.size();
+    const qsizetype first = size % partSize;
+    bool ok = true;
+    if (first > 0)
+        ok = file.write(bytes.constData(), first) == first;
+    for (qsizetype at = first; ok && at < size; at += partSize)
+        ok = file.write(bytes.constData() + at, partSize) == partSize;
+    if (!ok) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane)
+{
+    QVariant pic;
+    try {
+        if (ctx.session.SessionPaper)
+            pic = ctx.session.SessionPaper->field(QStringLiteral("pic"));
+    } catch (const StoreError&) {
+        pic = QVariant();
+    }
+    if (!pic.isValid() || pic.isNull()) {
+        pane.hide();
+        return false;
+    }
+    const QString path = pictureFilePath(ctx);
+    if (!writePictureFile(path, pic.toByteArray())) {
+        // Without its file the pane has nothing to show; the question itself goes on.
+        pane.clear();
+        pane.hide();
+        return false;
+    }
+    pane.show();
+    pane.navigate(path);
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+struct AppContext;
+class PicturePane;
+
+// The file every board writes the shown question's picture to, in ctx.pictureDir.
+QString pictureFilePath(const AppContext& ctx);
+
+// Replaces the file at `path` with exactly `bytes`, written as the size mod 1024 first and then the
+// whole 1024-byte parts. The old file is replaced only when the new one is complete. False when the
+// file could not be written (`error` then says why).
+bool writePictureFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Shows the picture of the session's current question in `pane`, or hides the pane when the question
+// has none. When the picture file cannot be written the pane is hidden too and the board carries on.
+// Returns true when the pane shows the question's picture file.
+bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane);

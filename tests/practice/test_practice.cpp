@@ -1,0 +1,1210 @@
+// The practice boards driven through the real hub on small banks: rendering, judging with its
+// statistics, navigation, the end of a session with its score row, and the keys.
+#include "AppHub.h"
+#include "Connection.h"
+#include "PicturePane.h"
+#include "PracticeBoard.h"
+#include "PracticeLogic.h"
+#include "QuestionPictures.h"
+#include "ReadingLabel.h"
+#include "Recordset.h"
+#include "ScriptedDesktop.h"
+#include "SessionAssembly.h"
+#include "SettingsRecord.h"
+#include "TestData.h"
+#include "Twips.h"
+#include "Widgets.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+class TestHub : public AppHub {
+  public:
+    using AppHub::AppHub;
+    void quit() override {}
+};
+
+// Stands in for windows this module does not own (the main board, the editors).
+class StubWindow : public QWidget {};
+
+using Q = SourceQuestion;
+
+Q q(int id, int tx, const QString& da, int selnum = 1, int rightnum = 1, bool bz = false)
+{
+    return TestData::q(id, tx, 1, da, selnum, rightnum, bz);
+}
+
+Q withE(Q x, const std::optional<QString>& e)
+{
+    x.E = e;
+    return x;
+}
+
+// Colours all different, so a wrong role shows.
+BoardColours testColours()
+{
+    BoardColours c;
+    c.TBcolor = 0xF0F0F0;
+    c.DDcolor = 0x00FF00;
+    c.DCcolor = 0x0000FF;
+    c.YXcolor = 0x00FFFF;
+    c.TMcolor = 0xC0FFFF;
+    c.FMcolor = 0x808080;
+    c.ColorTz = 0x000080;
+    c.ColorXz = 0x400000;
+    c.ColorJz = 0x004000;
+    c.ColorDz = 0x800080;
+    c.ColorSz = 0x008080;
+    return c;
+}
+
+const QString bankTitle = QStringLiteral("税务师财会练习");
+
+struct ScoreRow {
+    QString mode;
+    double first = -1;
+    double corrected = -1;
+    int total = -1;
+    int answered = -1;
+    QString elapsed;
+    QString bankName;
+    QString chapter;
+};
+
+struct Rig {
+    TestData data;
+    ScriptedDesktop desk;
+    std::unique_ptr<TestHub> hub;
+    QPointer<PracticeBoard> board;
+
+    explicit Rig(const QVector<Q>& questions)
+    {
+        data.build(TestData::bank({QStringLiteral("第一章")}, questions));
+        hub = std::make_unique<TestHub>(data.ctx(), desk);
+        registerAllWindows(*hub);
+        hub->registerWindow(QStringLiteral("Mainbd"), [](WindowHub&) { return new StubWindow; });
+        hub->registerWindow(QStringLiteral("FormUp"), [](WindowHub&) { return nullptr; });
+        hub->registerWindow(QStringLiteral("Form2"), [](WindowHub&) { return nullptr; });
+        AppContext& c = ctx();
+        LoadSettingsRecord(c);
+        c.settings.colours = testColours();
+        c.bank.BankTable = QStringLiteral("cwkjzt13");
+        c.bank.ChapterKey = QStringLiteral("cwkjztsj");
+        c.bank.BankName = QStringLiteral("财务与会计");
+        c.bank.BankTitle = bankTitle;
+        c.bank.ChapterLabel = QStringLiteral("全部试题");
+        ExamComposition& m = c.settings.composition;
+        m = {};
+        for (const Q& x : questions) {
+            int* counts[] = {nullptr, &m.MNdaixt, &m.MNduoxt, &m.MNpaixt, nullptr, &m.MNbudxt, &m.MNalixt};
+            if (x.tx >= 1 && x.tx <= 6 && counts[x.tx])
+                ++*counts[x.tx];
+        }
+    }
+    ~Rig()
+    {
+        data.ctx().session.SessionPaper.reset();
+        hub.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    AppContext& ctx() { return data.ctx(); }
+
+    // What "练习模式" does: the session is assembled, its board shown on the first question.
+    PracticeBoard* start()
+    {
+        AppContext& c = ctx();
+        c.session.SessionMode = QStringLiteral("练习模式");
+        c.session.FirstAttemptCount = 0;
+        c.score.SessionQuestionTotal = c.settings.composition.total();
+        c.score.AnsweredCount = 0;
+        OpenQuestionBankStore(c);
+        const QString name = AssemblePracticeSession(c);
+        board = qobject_cast<PracticeBoard*>(hub->show(name));
+        if (board)
+            board->ShowPracticeQuestion();
+        return board;
+    }
+
+    QVariant bankValue(int id, const QString& column)
+    {
+        Connection c;
+        c.open(ctx().bankFile(), ctx().keys.password);
+        return c.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cwkjzt13 where id=?"), {id});
+    }
+    int stat(int id, const QString& column) { return bankValue(id, column).toInt(); }
+
+    QVector<ScoreRow> scoreRows()
+    {
+        Connection c;
+        c.open(ctx().scoreFile(), ctx().keys.password);
+        Recordset rs(c, QStringLiteral("select 练习方式,成绩,订正,题量,已答,用时,考试科目,章节号 from score"),
+                     CursorKind::ForwardOnly);
+        QVector<ScoreRow> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            rows.append({rs.field(0).toString(), rs.field(1).toDouble(), rs.field(2).toDouble(), rs.field(3).toInt(),
+                         rs.field(4).toInt(), rs.field(5).toString(), rs.field(6).toString(), rs.field(7).toString()});
+        }
+        return rows;
+    }
+
+    bool boardGone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return board.isNull();
+    }
+    bool mainBoardShown() const
+    {
+        QWidget* m = hub->find(QStringLiteral("Mainbd"));
+        return m && m->isVisible();
+    }
+    int position() { return data.ctx().session.SessionPaper->absolutePosition(); }
+    qint32 shade(int k) const { return backColour(board->Label3[k]); }
+};
+
+int visibleCount(const std::array<QRadioButton*, 5>& a)
+{
+    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
+}
+int visibleCount(const std::array<QCheckBox*, 5>& a)
+{
+    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
+}
+int visibleCount(const std::array<ClickLabel*, 5>& a)
+{
+    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
+}
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+QByteArray pngBytes()
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString congratulation = QStringLiteral("恭喜你，已全部正确！");
+const QString redoQuestion = QStringLiteral("是否错题重做？");
+const QString handInQuestion = QStringLiteral("还没有全部做完或做对，确认交卷？");
+
+} // namespace
+
+class TestPractice : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { installFontSubstitutes(); }
+
+    // Logic
+    void firstRightRate_data();
+    void firstRightRate();
+    void clockTexts_data();
+    void clockTexts();
+    void correctAnswerLine_data();
+    void correctAnswerLine();
+    void delayBoxes_data();
+    void delayBoxes();
+    void analysisText();
+
+    // Rendering
+    void optionRows_data();
+    void optionRows();
+    void headerLines_data();
+    void headerLines();
+    void openingCaptionPlacesAndColours();
+    void marksAreShownAndWrittenOnlyByTheLearner();
+    void calculationQuestionOnTheBrowserBoard();
+    void browserBoardShowsAndHidesPictures();
+    void textSizeAndWeight();
+    void longTextsScrollInsideTheirLabels();
+
+    // Judging
+    void singleChoiceRightThenWrong();
+    void multiAnswerSubsetIsWrong();
+    void multiAnswerWithAForeignOption();
+    void confirmingNothingIsAWrongAttemptEachTime();
+    void delayedJudging();
+    void firstRightRateAfterThreeJudgements();
+    void movingBackReshowsWithoutCounting();
+    void fiveOptionSingleResetsEveryShade();
+    void failedWriteBackIsToldOnceAndPracticeGoesOn();
+
+    // Navigation and the end of the session
+    void previousOnTheFirstQuestionStays();
+    void allRightEndsWithCongratulation();
+    void redoPassOfTheWrongAndSkipped();
+    void handInNoKeepsTheBoardYesStores();
+    void closingTheWindowStoresOneRow_data();
+    void closingTheWindowStoresOneRow();
+    void failingScoreStoreStillReturnsToTheMainBoard();
+    void pageTurnIsArmedByOptionTextAndCancelledByNavigation();
+    void delayBoxesWithoutANumberArmNothing();
+    void clockRunsAndIsStoredAtTheEnd();
+    void editorLinksCalculatorAndColours();
+    void keys();
+};
+
+// ---- Logic ----
+
+void TestPractice::firstRightRate_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("29 of 50 falls below 58") << 29 << 50 << 57;
+    QTest::newRow("57 of 100 falls below 57") << 57 << 100 << 56;
+    QTest::newRow("2 of 3 truncated") << 2 << 3 << 66;
+    QTest::newRow("5 of 6") << 5 << 6 << 83;
+    QTest::newRow("1 of 3") << 1 << 3 << 33;
+    QTest::newRow("all") << 4 << 4 << 100;
+    QTest::newRow("none right") << 0 << 3 << 0;
+    QTest::newRow("no attempts") << 0 << 0 << 0;
+}
+
+void TestPractice::firstRightRate()
+{
+    QFETCH(int, right);
+    QFETCH(int, attempts);
+    QFETCH(int, rate);
+    QCOMPARE(FirstRightRate(right, attempts), rate);
+}
+
+void TestPractice::clockTexts_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("elapsed");
+    QTest::newRow("start") << 0 << QStringLiteral("0:00:00");
+    QTest::newRow("seconds only") << 9 << QStringLiteral("0:00:09");
+    QTest::newRow("a minute") << 60 << QStringLiteral("0:01:00");
+    QTest::newRow("5:09") << 309 << QStringLiteral("0:05:09");
+    QTest::newRow("last before an hour") << 3599 << QStringLiteral("0:59:59");
+    QTest::newRow("1:02:05") << 3725 << QStringLiteral("1:02:05");
+    QTest::newRow("beyond nine hours") << 40000 << QStringLiteral("11:06:40");
+}
+
+void TestPractice::clockTexts()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, elapsed);
+    QCOMPARE(ElapsedText(seconds), elapsed);
+    QCOMPARE(ClockText(seconds), QStringLiteral("已用时间 ") + elapsed);
+}
+
+void TestPractice::correctAnswerLine_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("letters");
+    QTest::newRow("single") << QStringLiteral("2") << QStringLiteral("B");
+    QTest::newRow("several") << QStringLiteral("134") << QStringLiteral("ACD");
+    QTest::newRow("with E") << QStringLiteral("15") << QStringLiteral("AE");
+    QTest::newRow("1 starts afresh") << QStringLiteral("31") << QStringLiteral("A");
+    QTest::newRow("other characters add nothing") << QStringLiteral("2x9") << QStringLiteral("B");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPractice::correctAnswerLine()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, letters);
+    QCOMPARE(CorrectAnswerLine(key), QStringLiteral("  【正确答案：") + letters + QStringLiteral("】 "));
+}
+
+void TestPractice::delayBoxes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("milliseconds"); // -1: no timer may be armed
+    QTest::newRow("list entry") << QStringLiteral("2") << 2000;
+    QTest::newRow("blanks around") << QStringLiteral(" 3 ") << 3000;
+    QTest::newRow("fraction") << QStringLiteral("1.5") << 1500;
+    QTest::newRow("largest") << QStringLiteral("65") << 65000;
+    QTest::newRow("too large for the timers") << QStringLiteral("66") << -1;
+    QTest::newRow("zero") << QStringLiteral("0") << -1;
+    QTest::newRow("negative") << QStringLiteral("-2") << -1;
+    QTest::newRow("not a number") << QStringLiteral("abc") << -1;
+    QTest::newRow("number then text") << QStringLiteral("2秒") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestPractice::delayBoxes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, milliseconds);
+    QCOMPARE(delayMilliseconds(text).value_or(-1), milliseconds);
+}
+
+void TestPractice::analysisText()
+{
+    const QString line = CorrectAnswerLine(QStringLiteral("2"));
+    QCOMPARE(AnalysisText(QStringLiteral("2"), QString(), QString(), QStringLiteral("知识点")), line);
+    QCOMPARE(AnalysisText(QStringLiteral("2"), QStringLiteral("xx"), QStringLiteral("解析"), QStringLiteral("知识点")),
+             line + QStringLiteral("解析知识点"));
+    // An analysis that cannot be deciphered still lets the knowledge point follow.
+    QCOMPARE(AnalysisText(QStringLiteral("2"), QStringLiteral("xx"), QString(), QStringLiteral("知识点")),
+             line + QStringLiteral("知识点"));
+}
+
+// ---- Rendering ----
+
+void TestPractice::optionRows_data()
+{
+    QTest::addColumn<int>("tx");
+    QTest::addColumn<QVariant>("e"); // null: E stored as null
+    QTest::addColumn<int>("options");
+    QTest::newRow("single, E null") << 1 << QVariant() << 4;
+    QTest::newRow("single, E empty") << 1 << QVariant(QString()) << 4;
+    QTest::newRow("single, E filled") << 1 << QVariant(QStringLiteral("选项戊")) << 5;
+    QTest::newRow("multi, E null") << 2 << QVariant() << 4;
+    QTest::newRow("multi, E empty") << 2 << QVariant(QString()) << 4;
+    QTest::newRow("multi, E filled") << 2 << QVariant(QStringLiteral("选项戊")) << 5;
+    QTest::newRow("true/false, options filled") << 3 << QVariant(QStringLiteral("选项戊")) << 2;
+    QTest::newRow("calculation, E filled") << 5 << QVariant(QStringLiteral("选项戊")) << 5;
+    QTest::newRow("comprehensive, E null") << 6 << QVariant() << 4;
+}
+
+void TestPractice::optionRows()
+{
+    QFETCH(int, tx);
+    QFETCH(QVariant, e);
+    QFETCH(int, options);
+    Q x = q(1, tx, tx == 3 ? QStringLiteral("1") : (tx == 1 ? QStringLiteral("2") : QStringLiteral("12")));
+    if (tx == 3) {
+        x.A = QStringLiteral("不该出现");
+        x.B = QStringLiteral("不该出现");
+    }
+    x.E = e.isNull() ? std::nullopt : std::optional<QString>(e.toString());
+    Rig rig({x});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b);
+    QCOMPARE(b->isBrowserBoard(), tx >= 5);
+    const bool multi = tx != 1 && tx != 3;
+    QCOMPARE(visibleCount(b->Label3), options);
+    QCOMPARE(visibleCount(b->Option1), multi ? 0 : options);
+    QCOMPARE(visibleCount(b->Check1), multi ? options : 0);
+    QCOMPARE(b->Command3->isVisible(), multi);
+    if (tx == 3) {
+        QCOMPARE(b->Label3[0]->text(), QStringLiteral("A、正确"));
+        QCOMPARE(b->Label3[1]->text(), QStringLiteral("B、错误"));
+    } else {
+        QCOMPARE(b->Label3[0]->text(), QStringLiteral("A、选项甲"));
+        QCOMPARE(b->Label3[3]->text(), QStringLiteral("D、选项丁"));
+        if (options == 5)
+            QCOMPARE(b->Label3[4]->text(), QStringLiteral("E、选项戊"));
+    }
+    for (int k = 0; k < options; ++k)
+        QCOMPARE(rig.shade(k), testColours().TBcolor);
+    QVERIFY(b->Label11->isHidden());
+    QVERIFY(b->Label12->isHidden());
+    QVERIFY(b->Label4->text().isEmpty());
+}
+
+void TestPractice::headerLines_data()
+{
+    QTest::addColumn<int>("tx");
+    QTest::addColumn<int>("selnum");
+    QTest::addColumn<int>("rightnum");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("single, done twice, right once")
+        << 1 << 3 << 2 << QStringLiteral("单选 (试题号127，已做2次，做对1次)");
+    QTest::newRow("never attempted") << 2 << 1 << 1 << QStringLiteral("多选 (试题号127，已做0次，做对0次)");
+    QTest::newRow("true/false") << 3 << 5 << 5 << QStringLiteral("判断 (试题号127，已做4次，做对4次)");
+    QTest::newRow("calculation") << 5 << 2 << 1 << QStringLiteral("计算 (试题号127，已做1次，做对0次)");
+    QTest::newRow("comprehensive") << 6 << 1 << 1 << QStringLiteral("综合 (试题号127，已做0次，做对0次)");
+}
+
+void TestPractice::headerLines()
+{
+    QFETCH(int, tx);
+    QFETCH(int, selnum);
+    QFETCH(int, rightnum);
+    QFETCH(QString, header);
+    Rig rig({q(127, tx, tx == 1 || tx == 3 ? QStringLiteral("1") : QStringLiteral("13"), selnum, rightnum)});
+    PracticeBoard* b = rig.start();
+    QCOMPARE(b->Label6->text(), header);
+    QCOMPARE(b->Label2->text(), QStringLiteral("1、第127题题干"));
+    QCOMPARE(rig.ctx().session.CurrentPosition, 1);
+}
+
+void TestPractice::openingCaptionPlacesAndColours()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("2")), q(3, 2, QStringLiteral("12"))});
+    PracticeBoard* b = rig.start();
+    QCOMPARE(b->objectName(), QStringLiteral("Formlxty"));
+    QCOMPARE(b->windowTitle(), bankTitle + QStringLiteral("——共3题  ") + rig.ctx().settings.BrandLine);
+    QVERIFY(!rig.ctx().settings.BrandLine.isEmpty());
+    QCOMPARE(b->size(), QSize(twips(10965), twips(8070)));
+    QVERIFY(b->Timer1->isActive());
+    QCOMPARE(b->Timer1->interval(), 1000);
+    QVERIFY(!b->Timer2->isActive());
+    QVERIFY(!b->Timer3->isActive());
+    QVERIFY(!b->Check2->isChecked() && !b->Check3->isChecked() && !b->Check5->isChecked());
+    QCOMPARE(b->Combo1->currentText(), QStringLiteral("1"));
+    QCOMPARE(b->Combo2->currentText(), QStringLiteral("3"));
+    QCOMPARE(b->Combo3->currentText(), QStringLiteral("12"));
+    QCOMPARE(b->Check2->text(), QStringLiteral("自动翻页       秒"));
+    QCOMPARE(b->Check5->text(), QStringLiteral("答题提示音"));
+    QCOMPARE(b->Label13->text(), QStringLiteral("答题板自定义颜色"));
+    QCOMPARE(b->Label9->text(), QStringLiteral("我来写解析或改错"));
+    QVERIFY(b->Label10->text().isEmpty());
+
+    // Design places and names; option rows every 630 twips.
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Label3_2"))->geometry(), twipsRect(555, 2280 + 1260, 10200, 555));
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Option1_4"))->geometry(), twipsRect(150, 2280 + 2520, 255, 255));
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Command4"))->geometry(), twipsRect(6480, 5400, 1095, 615));
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Label4"))->geometry(), twipsRect(75, 6480, 10815, 1575));
+    QCOMPARE(b->Command1->toolTip(), QStringLiteral("上一题（←）"));
+    QCOMPARE(b->Command2->toolTip(), QStringLiteral("下一题（→）"));
+    QCOMPARE(b->Command3->toolTip(), QStringLiteral("确定（Enter）"));
+    QCOMPARE(b->Label3[0]->toolTip(), QStringLiteral("按 1 或 A 选择"));
+
+    const BoardColours c = testColours();
+    QCOMPARE(backColour(b), c.FMcolor);
+    QCOMPARE(backColour(b->Label2), c.TMcolor);
+    QCOMPARE(backColour(b->Label8), c.TMcolor);
+    for (QWidget* w : std::initializer_list<QWidget*>{b->Check2, b->Check3, b->Check4, b->Check5, b->Check6,
+                                                      b->Check1[0], b->Option1[4]})
+        QCOMPARE(backColour(w), c.FMcolor);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{b->Check2, b->Check6, b->Label5, b->Label6, b->Label9, b->Label13})
+        QCOMPARE(foreColour(w), c.ColorDz);
+    QCOMPARE(foreColour(b->Label10), c.ColorSz);
+    QCOMPARE(foreColour(b->Label2), c.ColorTz);
+    QCOMPARE(foreColour(b->Label3[3]), c.ColorXz);
+    QCOMPARE(foreColour(b->Label4), c.ColorJz);
+    QCOMPARE(backColour(b->Command1), qint32(128 | 255 << 8 | 128 << 16));
+    QCOMPARE(foreColour(b->Label11), qint32(128 << 8));
+    QCOMPARE(foreColour(b->Label12), qint32(255));
+
+    // Shown again (back from the colour editor), the board takes the saved colours.
+    rig.ctx().settings.colours.FMcolor = 0x123456;
+    rig.ctx().settings.colours.TMcolor = 0x654321;
+    b->hide();
+    b->show();
+    QCOMPARE(backColour(b), 0x123456);
+    QCOMPARE(backColour(b->Label2), 0x654321);
+}
+
+void TestPractice::marksAreShownAndWrittenOnlyByTheLearner()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"), 1, 1, true), q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b->Check4->isChecked());
+    click(b->Command2);
+    QVERIFY(!b->Check4->isChecked());
+    QCOMPARE(rig.stat(1, QStringLiteral("bz")), 1);
+    QCOMPARE(rig.stat(2, QStringLiteral("bz")), 0);
+
+    // The learner's tick is stored at once; shown again, the box is ticked.
+    QTest::mouseClick(b->Check4, Qt::LeftButton, {}, QPoint(4, b->Check4->height() / 2));
+    QVERIFY(b->Check4->isChecked());
+    QCOMPARE(rig.stat(2, QStringLiteral("bz")), 1);
+    click(b->Command1);
+    QVERIFY(b->Check4->isChecked());
+    QTest::mouseClick(b->Check4, Qt::LeftButton, {}, QPoint(4, b->Check4->height() / 2));
+    QCOMPARE(rig.stat(1, QStringLiteral("bz")), 0);
+    click(b->Command2);
+    QVERIFY(b->Check4->isChecked());
+    QCOMPARE(rig.stat(2, QStringLiteral("bz")), 1);
+}
+
+void TestPractice::calculationQuestionOnTheBrowserBoard()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(7, 5, QStringLiteral("13"), 2, 2)});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b->isBrowserBoard());
+    QCOMPARE(b->objectName(), QStringLiteral("Formlxdt"));
+    QCOMPARE(b->size(), QSize(twips(12720), twips(10305)));
+    QCOMPARE(b->Label14->text(), rig.ctx().settings.BrandLine);
+    QCOMPARE(b->Check5->text(), QStringLiteral("提示音"));
+    QCOMPARE(b->Label13->text(), QStringLiteral("自定颜色"));
+    QCOMPARE(b->Label9->text(), QStringLiteral("自写解析"));
+    QCOMPARE(b->WebBrowser1->geometry(), twipsRect(293, 120, 12135, 2055));
+    QCOMPARE(b->Label3[1]->geometry(), twipsRect(585, 4440 + 630, 11880, 555));
+    QCOMPARE(b->Combo3->itemText(b->Combo3->count() - 1), QStringLiteral("24"));
+
+    click(b->Command2);
+    QCOMPARE(b->Label6->text(), QStringLiteral("计算 (试题号7，已做1次，做对1次)"));
+    QCOMPARE(visibleCount(b->Check1), 4);
+    QCOMPARE(visibleCount(b->Option1), 0);
+    QVERIFY(b->Command3->isVisible());
+    click(b->Label3[0]);
+    click(b->Label3[2]);
+    click(b->Command3);
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.stat(7, QStringLiteral("rightnum")), 3);
+    QCOMPARE(rig.stat(7, QStringLiteral("havesel")), 0);
+}
+
+void TestPractice::browserBoardShowsAndHidesPictures()
+{
+    Q withPicture = q(2, 5, QStringLiteral("12"));
+    withPicture.pic = pngBytes();
+    Rig rig({q(1, 5, QStringLiteral("12")), withPicture, q(3, 6, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b->WebBrowser1->isHidden());
+    click(b->Command2);
+    QVERIFY(b->WebBrowser1->isVisible());
+    QVERIFY(b->WebBrowser1->hasPicture());
+    QCOMPARE(b->WebBrowser1->contextMenuPolicy(), Qt::PreventContextMenu);
+    QFile file(pictureFilePath(rig.ctx()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), *withPicture.pic);
+    click(b->Command2);
+    QVERIFY(b->WebBrowser1->isHidden());
+    QCOMPARE(b->Label6->text().left(2), QStringLiteral("综合"));
+}
+
+void TestPractice::textSizeAndWeight()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    const double headerSize = b->Label6->font().pointSizeF();
+    b->Combo3->setCurrentIndex(b->Combo3->findText(QStringLiteral("16")));
+    b->Combo3_Click();
+    QCOMPARE(b->Label2->font().pointSizeF(), 16.0);
+    QCOMPARE(b->Label3[4]->font().pointSizeF(), 16.0);
+    QCOMPARE(b->Label4->font().pointSizeF(), 16.0);
+    QCOMPARE(b->Label6->font().pointSizeF(), headerSize);
+    // Typed, not picked from the list: nothing changes.
+    b->Combo3->setEditText(QStringLiteral("30"));
+    b->Combo3_Click();
+    QCOMPARE(b->Label2->font().pointSizeF(), 16.0);
+    click(b->Check6);
+    QVERIFY(b->Check6->isChecked());
+    QVERIFY(b->Label2->font().bold() && b->Label3[0]->font().bold() && b->Label4->font().bold());
+    QVERIFY(!b->Label6->font().bold());
+    QCOMPARE(b->Label3[0]->font().pointSizeF(), 16.0);
+    click(b->Check6);
+    QVERIFY(!b->Label2->font().bold());
+}
+
+void TestPractice::longTextsScrollInsideTheirLabels()
+{
+    const QString sentence = QStringLiteral("甲公司生产所需A材料全年需要量为36000千克，每次订货的变动成本为160元。");
+    Q longOne = q(1, 1, QStringLiteral("1"));
+    longOne.tm = sentence.repeated(12);
+    longOne.jx = sentence.repeated(10);
+    longOne.B = sentence + sentence.left(20); // two lines: fits its row
+    Rig rig({longOne, q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    auto* question = qobject_cast<ReadingLabel*>(b->Label2);
+    auto* analysis = qobject_cast<ReadingLabel*>(b->Label4);
+    auto* optionB = qobject_cast<ReadingLabel*>(b->Label3[1]);
+    QVERIFY(question && analysis && optionB);
+    b->grab();
+    QCOMPARE(b->Label2->text(), QStringLiteral("1、") + longOne.tm);
+    QVERIFY(question->textHeight() > question->height());
+    QVERIFY(question->scrollBar()->isVisible());
+    QVERIFY(!optionB->scrollBar()->isVisible());
+    QVERIFY(optionB->textHeight() > optionB->lineStep());
+
+    // The wheel reaches the rest of the text.
+    QWheelEvent wheel(QPointF(20, 20), b->Label2->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(b->Label2, &wheel);
+    QVERIFY(question->scrollBar()->value() > 0);
+
+    click(b->Label3[0]);
+    b->grab();
+    QVERIFY(analysis->scrollBar()->isVisible());
+    QVERIFY(b->Label4->text().endsWith(longOne.jx + longOne.zsd));
+
+    // The next, short question starts at its top without a bar.
+    click(b->Command2);
+    b->grab();
+    QVERIFY(!question->scrollBar()->isVisible());
+    QCOMPARE(question->scrollBar()->value(), 0);
+    QVERIFY(!analysis->scrollBar()->isVisible());
+}
+
+// ---- Judging ----
+
+void TestPractice::singleChoiceRightThenWrong()
+{
+    Rig rig({q(1, 1, QStringLiteral("2"), 3, 2)});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+    b->Check5->setChecked(true);
+
+    click(b->Option1[1]);
+    QVERIFY(b->Label11->isVisible());
+    QVERIFY(b->Label12->isHidden());
+    QCOMPARE(rig.shade(1), c.DDcolor);
+    QCOMPARE(rig.desk.sounds, QStringList{rig.ctx().soundFile(true)});
+    QVERIFY(rig.desk.sounds.first().endsWith(QStringLiteral("mc2.wav")));
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 4);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 3);
+    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
+    QCOMPARE(b->Label4->text(), QStringLiteral("  【正确答案：B】 第1题解析知识点1"));
+    QCOMPARE(b->Label10->text(), QStringLiteral("首正率：100%"));
+    QCOMPARE(rig.ctx().session.GivenAnswers[1], QStringLiteral("2"));
+    QCOMPARE(rig.ctx().score.AnsweredCount, 1);
+
+    click(b->Option1[2]);
+    QCOMPARE(rig.shade(2), c.DCcolor);
+    QCOMPARE(rig.shade(1), c.TBcolor);
+    QVERIFY(b->Option1[2]->isChecked());
+    QVERIFY(!b->Option1[1]->isChecked());
+    QVERIFY(b->Label12->isVisible());
+    QVERIFY(b->Label11->isHidden());
+    QCOMPARE(rig.desk.sounds.size(), 1);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 4);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 3);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 1);
+    QCOMPARE(rig.ctx().score.AnsweredCount, 1);
+    QCOMPARE(b->Label10->text(), QStringLiteral("首正率：100%"));
+}
+
+void TestPractice::multiAnswerSubsetIsWrong()
+{
+    Rig rig({q(1, 2, QStringLiteral("134"), 2, 2)});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+    b->Check5->setChecked(true);
+    click(b->Label3[0]);
+    click(b->Label3[2]);
+    QVERIFY(b->Check1[0]->isChecked() && b->Check1[2]->isChecked());
+    QCOMPARE(rig.shade(0), c.YXcolor);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2); // nothing judged before "确定"
+    // Ticking the small box itself only recolours.
+    QTest::mouseClick(b->Check1[1], Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(rig.shade(1), c.YXcolor);
+    QTest::mouseClick(b->Check1[1], Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(rig.shade(1), c.TBcolor);
+
+    click(b->Command3);
+    QVERIFY(b->Label12->isVisible());
+    QVERIFY(b->Label11->isHidden());
+    QCOMPARE(rig.shade(0), c.DDcolor);
+    QCOMPARE(rig.shade(2), c.DDcolor);
+    QCOMPARE(rig.shade(3), c.TBcolor);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 3);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 1);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 1);
+    QCOMPARE(rig.ctx().session.FirstRightCount, 0);
+    QCOMPARE(rig.desk.sounds, QStringList{rig.ctx().soundFile(false)});
+    QVERIFY(b->Label4->text().startsWith(QStringLiteral("  【正确答案：ACD】 ")));
+
+    // Judged again right: the sound plays, nothing is counted.
+    click(b->Label3[3]);
+    click(b->Command3);
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.desk.sounds.size(), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 3);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 1);
+}
+
+void TestPractice::multiAnswerWithAForeignOption()
+{
+    Rig rig({q(1, 2, QStringLiteral("134"))});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+    for (int k : {0, 1, 3})
+        click(b->Label3[k]);
+    click(b->Command3);
+    QCOMPARE(rig.shade(1), c.DCcolor);
+    QCOMPARE(rig.shade(0), c.DDcolor);
+    QCOMPARE(rig.shade(3), c.DDcolor);
+    QCOMPARE(rig.shade(2), c.TBcolor);
+    QVERIFY(b->Label12->isVisible());
+    QCOMPARE(rig.ctx().session.GivenAnswers[1], QStringLiteral("124"));
+}
+
+void TestPractice::confirmingNothingIsAWrongAttemptEachTime()
+{
+    Rig rig({q(1, 2, QStringLiteral("12"))});
+    PracticeBoard* b = rig.start();
+    click(b->Command3);
+    QVERIFY(b->Label12->isVisible());
+    QVERIFY(rig.ctx().session.GivenAnswers[1].isEmpty());
+    click(b->Command3);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 3);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 1);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
+    QCOMPARE(b->Label10->text(), QStringLiteral("首正率：0%"));
+}
+
+void TestPractice::delayedJudging()
+{
+    Rig rig({q(1, 2, QStringLiteral("1")), q(2, 2, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    b->Check3->setChecked(true);
+    click(b->Label3[0]);
+    QVERIFY(b->Timer3->isActive());
+    QCOMPARE(b->Timer3->interval(), 3000);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 1);
+    b->Timer3_Timer();
+    QVERIFY(!b->Timer3->isActive());
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+
+    // "确定" before the delay runs out switches it off: judged once.
+    click(b->Command2);
+    click(b->Label3[0]);
+    click(b->Label3[1]);
+    QVERIFY(b->Timer3->isActive());
+    click(b->Command3);
+    QVERIFY(!b->Timer3->isActive());
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
+
+    // The small box never starts the delay.
+    click(b->Command1);
+    QTest::mouseClick(b->Check1[2], Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!b->Timer3->isActive());
+}
+
+void TestPractice::firstRightRateAfterThreeJudgements()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 3, QStringLiteral("2"))});
+    PracticeBoard* b = rig.start();
+    click(b->Label3[0]);
+    click(b->Command2);
+    click(b->Label3[1]);
+    click(b->Command2);
+    click(b->Label3[1]);
+    QCOMPARE(b->Label10->text(), QStringLiteral("首正率：66%"));
+    QCOMPARE(b->firstRightRate(), 66);
+}
+
+void TestPractice::movingBackReshowsWithoutCounting()
+{
+    Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("134")), q(3, 3, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+    b->Check5->setChecked(true);
+    click(b->Label3[1]);
+    click(b->Command2);
+    click(b->Label3[0]);
+    click(b->Label3[2]);
+    click(b->Command3);
+    click(b->Command2);
+    click(b->Label3[1]);
+    const int sounds = rig.desk.sounds.size();
+    const QString rate = b->Label10->text();
+
+    click(b->Command1); // the multi answer 13 against 134
+    QVERIFY(b->Label12->isVisible());
+    QVERIFY(b->Check1[0]->isChecked() && b->Check1[2]->isChecked() && !b->Check1[3]->isChecked());
+    QCOMPARE(rig.shade(0), c.DDcolor);
+    QCOMPARE(rig.shade(2), c.DDcolor);
+    QCOMPARE(rig.shade(3), c.TBcolor);
+    QVERIFY(b->Label4->text().startsWith(QStringLiteral("  【正确答案：ACD】 ")));
+    click(b->Command1); // the single answer B, right
+    QVERIFY(b->Option1[1]->isChecked());
+    QCOMPARE(rig.shade(1), c.DDcolor);
+    QVERIFY(b->Label11->isVisible());
+    QVERIFY(b->Label4->text().startsWith(QStringLiteral("  【正确答案：B】 ")));
+    click(b->Command2);
+    click(b->Command2); // true/false answered 错误 against 正确
+    QVERIFY(b->Option1[1]->isChecked());
+    QCOMPARE(rig.shade(1), c.DCcolor);
+    QVERIFY(b->Label12->isVisible());
+
+    QCOMPARE(rig.desk.sounds.size(), sounds);
+    QCOMPARE(b->Label10->text(), rate);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 3);
+    QCOMPARE(rig.ctx().score.AnsweredCount, 3);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(3, QStringLiteral("selnum")), 2);
+}
+
+void TestPractice::fiveOptionSingleResetsEveryShade()
+{
+    Rig rig({withE(q(1, 1, QStringLiteral("1")), QStringLiteral("选项戊"))});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+    click(b->Label3[4]);
+    QCOMPARE(rig.shade(4), c.DCcolor);
+    click(b->Label3[0]);
+    QCOMPARE(rig.shade(4), c.TBcolor);
+    QCOMPARE(rig.shade(0), c.DDcolor);
+    QVERIFY(!b->Option1[4]->isChecked());
+}
+
+void TestPractice::failedWriteBackIsToldOnceAndPracticeGoesOn()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    // The bank refuses every row update from now on, as a locked or read-only file would.
+    rig.ctx().QuestionBankStore->executeRaw(
+        QStringLiteral("create trigger refuse before update on cwkjzt13 begin select raise(abort, 'locked'); end"));
+
+    click(b->Label3[0]);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY(rig.desk.messages.first().text.startsWith(QStringLiteral("答题记录没能写入题库")));
+    QCOMPARE(rig.desk.messages.first().title, rig.ctx().settings.BrandLine);
+    // The judgement stands on the board and in the session.
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(b->Label10->text(), QStringLiteral("首正率：100%"));
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 1);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 1);
+
+    click(b->Command2);
+    QCOMPARE(rig.position(), 2);
+    click(b->Label3[1]);
+    QTest::mouseClick(b->Check4, Qt::LeftButton, {}, QPoint(4, b->Check4->height() / 2));
+    QVERIFY(!b->Check4->isChecked()); // the box shows what the bank holds
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
+    QCOMPARE(rig.ctx().score.AnsweredCount, 2);
+    click(b->Command2);
+    QCOMPARE(rig.position(), 3);
+    QCOMPARE(b->Label2->text(), QStringLiteral("3、第3题题干"));
+}
+
+// ---- Navigation and the end of the session ----
+
+void TestPractice::previousOnTheFirstQuestionStays()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    click(b->Command1);
+    QCOMPARE(rig.position(), 1);
+    QCOMPARE(b->Label2->text(), QStringLiteral("1、第1题题干"));
+    click(b->Command2);
+    click(b->Command1);
+    click(b->Command1);
+    QCOMPARE(rig.position(), 1);
+    QCOMPARE(rig.desk.messages.size(), 0);
+}
+
+void TestPractice::allRightEndsWithCongratulation()
+{
+    QVector<Q> qs;
+    for (int id = 1; id <= 5; ++id)
+        qs << q(id, 1, QStringLiteral("1"));
+    Rig rig(qs);
+    PracticeBoard* b = rig.start();
+    for (int i = 0; i < 5; ++i) {
+        click(b->Label3[0]);
+        click(b->Command2);
+    }
+    QCOMPARE(rig.desk.messageTexts(), QStringList{congratulation});
+    QCOMPARE(rig.desk.messages.first().title, rig.ctx().settings.BrandLine);
+    const auto rows = rig.scoreRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].mode, QStringLiteral("练习模式"));
+    QCOMPARE(rows[0].first, 100.0);
+    QCOMPARE(rows[0].corrected, 0.0);
+    QCOMPARE(rows[0].total, 5);
+    QCOMPARE(rows[0].answered, 5);
+    QCOMPARE(rows[0].bankName, QStringLiteral("财务与会计"));
+    QCOMPARE(rows[0].chapter, QStringLiteral("全部试题"));
+    QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+    QVERIFY(!rig.ctx().session.SessionPaper);
+    QVERIFY(!rig.ctx().QuestionBankStore);
+    QCOMPARE(rig.ctx().score.AnsweredCount, 0);
+    QCOMPARE(rig.ctx().score.FirstScore, 0.0f);
+    for (int id = 1; id <= 5; ++id)
+        QCOMPARE(rig.stat(id, QStringLiteral("rightnum")), 2);
+}
+
+void TestPractice::redoPassOfTheWrongAndSkipped()
+{
+    QVector<Q> qs;
+    for (int id = 1; id <= 5; ++id)
+        qs << q(id, 1, QStringLiteral("1"));
+    Rig rig(qs);
+    PracticeBoard* b = rig.start();
+    const QString caption = b->windowTitle();
+    for (int i = 0; i < 3; ++i) {
+        click(b->Label3[0]);
+        click(b->Command2);
+    }
+    click(b->Label3[1]); // question 4 wrong
+    click(b->Command2);
+    b->Timer1_Timer();
+    b->Timer1_Timer();
+    rig.desk.answers << MsgAnswer::Yes;
+    click(b->Command2); // question 5 skipped, past the last
+    QCOMPARE(rig.desk.messageTexts(), QStringList{redoQuestion});
+    QCOMPARE(rig.desk.messages.first().buttons, MsgButtons::YesNo);
+    QVERIFY(rig.desk.messages.first().information);
+
+    // The redo pass: the wrong and the skipped question, numbered afresh, nothing answered.
+    QVERIFY(!b->sessionEnded());
+    QCOMPARE(rig.ctx().session.SessionPaper->recordCount(), 2);
+    QCOMPARE(rig.ctx().session.QuestionCount, 5);
+    QCOMPARE(b->Label2->text(), QStringLiteral("1、第4题题干"));
+    QCOMPARE(b->Label6->text(), QStringLiteral("单选 (试题号4，已做1次，做对0次)"));
+    QVERIFY(b->Label11->isHidden() && b->Label12->isHidden());
+    QVERIFY(!b->Option1[0]->isChecked() && !b->Option1[1]->isChecked());
+    QCOMPARE(b->windowTitle(), caption);
+    b->Timer1_Timer();
+    QCOMPARE(b->elapsedSeconds(), 3);
+
+    click(b->Label3[0]);
+    click(b->Command2);
+    QCOMPARE(b->Label2->text(), QStringLiteral("2、第5题题干"));
+    click(b->Label3[0]);
+    click(b->Command2);
+    QCOMPARE(rig.desk.messageTexts(), (QStringList{redoQuestion, congratulation}));
+    const auto rows = rig.scoreRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].answered, 6);
+    QCOMPARE(rows[0].first, 83.0);
+    QCOMPARE(rows[0].elapsed, QStringLiteral("0:00:03"));
+    QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+    QCOMPARE(rig.stat(4, QStringLiteral("selnum")), 3);
+    QCOMPARE(rig.stat(4, QStringLiteral("rightnum")), 2);
+    QCOMPARE(rig.stat(4, QStringLiteral("havesel")), 0);
+}
+
+void TestPractice::handInNoKeepsTheBoardYesStores()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    click(b->Command2);
+    rig.desk.answers << MsgAnswer::No;
+    click(b->Command4);
+    QCOMPARE(rig.desk.messageTexts(), QStringList{handInQuestion});
+    QCOMPARE(rig.desk.messages.first().buttons, MsgButtons::YesNo);
+    QVERIFY(!rig.boardGone());
+    QCOMPARE(rig.position(), 2);
+    QCOMPARE(rig.scoreRows().size(), 0);
+    // Answering goes on after No.
+    click(b->Label3[0]);
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 2);
+
+    rig.desk.answers << MsgAnswer::Yes;
+    click(b->Command4);
+    const auto rows = rig.scoreRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].answered, 1);
+    QCOMPARE(rows[0].first, 100.0);
+    QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+}
+
+void TestPractice::closingTheWindowStoresOneRow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("in the first pass") << QString();
+    QTest::newRow("after 交卷 and No") << QStringLiteral("handInNo");
+    QTest::newRow("in a redo pass") << QStringLiteral("redo");
+}
+
+void TestPractice::closingTheWindowStoresOneRow()
+{
+    QFETCH(QString, before);
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    click(b->Label3[1]);
+    if (before == QStringLiteral("handInNo")) {
+        rig.desk.answers << MsgAnswer::No;
+        click(b->Command4);
+    } else if (before == QStringLiteral("redo")) {
+        click(b->Command2);
+        rig.desk.answers << MsgAnswer::Yes;
+        click(b->Command2);
+        QCOMPARE(rig.ctx().session.SessionPaper->recordCount(), 2);
+    }
+    QVERIFY(b->close());
+    QCOMPARE(rig.scoreRows().size(), 1);
+    QCOMPARE(rig.scoreRows().first().answered, 1);
+    QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+    QVERIFY(!rig.ctx().QuestionBankStore);
+}
+
+void TestPractice::failingScoreStoreStillReturnsToTheMainBoard()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    click(b->Label3[0]);
+    QVERIFY(QFile::remove(rig.ctx().scoreFile()));
+    rig.desk.answers << MsgAnswer::Yes;
+    click(b->Command4);
+    QCOMPARE(rig.desk.messages.size(), 2);
+    QVERIFY(rig.desk.messages[1].text.startsWith(QStringLiteral("本次练习的成绩没能保存")));
+    QCOMPARE(rig.desk.messages[1].title, rig.ctx().settings.BrandLine);
+    QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+    QCOMPARE(rig.ctx().score.AnsweredCount, 0);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
+}
+
+void TestPractice::pageTurnIsArmedByOptionTextAndCancelledByNavigation()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 2, QStringLiteral("12"))});
+    PracticeBoard* b = rig.start();
+    b->Check2->setChecked(true);
+    b->Combo1->setCurrentIndex(b->Combo1->findText(QStringLiteral("2")));
+
+    // The small option button judges but does not turn the page.
+    click(b->Option1[0]);
+    QVERIFY(b->Label11->isVisible());
+    QVERIFY(!b->Timer2->isActive());
+    click(b->Label3[0]);
+    QVERIFY(b->Timer2->isActive());
+    QCOMPARE(b->Timer2->interval(), 2000);
+    click(b->Command1);
+    QVERIFY(!b->Timer2->isActive());
+    QCOMPARE(rig.position(), 1);
+
+    click(b->Label3[0]);
+    b->Timer2_Timer();
+    QVERIFY(!b->Timer2->isActive());
+    QCOMPARE(rig.position(), 2);
+
+    // Ticking a multi answer turns no page; its judgement does. "交卷" drops the pending turn.
+    click(b->Label3[0]);
+    QVERIFY(!b->Timer2->isActive());
+    click(b->Command3);
+    QVERIFY(b->Label12->isVisible());
+    QVERIFY(b->Timer2->isActive());
+    rig.desk.answers << MsgAnswer::No;
+    click(b->Command4);
+    QVERIFY(!b->Timer2->isActive());
+    QCOMPARE(rig.position(), 2);
+}
+
+void TestPractice::delayBoxesWithoutANumberArmNothing()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 2, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    // A number typed before any judgement does not start the judging delay.
+    b->Combo2->setEditText(QStringLiteral("2"));
+    QVERIFY(!b->Timer3->isActive());
+
+    b->Check2->setChecked(true);
+    b->Combo1->setEditText(QStringLiteral("一"));
+    click(b->Label3[0]);
+    QVERIFY(!b->Timer2->isActive());
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+
+    click(b->Command2);
+    b->Check3->setChecked(true);
+    b->Combo2->setEditText(QStringLiteral("abc"));
+    click(b->Label3[0]);
+    QVERIFY(b->Check1[0]->isChecked());
+    QVERIFY(!b->Timer3->isActive());
+    // A running delay stops when its box loses its number.
+    b->Combo2->setEditText(QStringLiteral("4"));
+    click(b->Label3[1]);
+    QVERIFY(b->Timer3->isActive());
+    QCOMPARE(b->Timer3->interval(), 4000);
+    b->Combo2->setEditText(QStringLiteral("x"));
+    QVERIFY(!b->Timer3->isActive());
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 1);
+}
+
+void TestPractice::clockRunsAndIsStoredAtTheEnd()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    QCOMPARE(b->Label5->text(), QStringLiteral("已用时间 0:00:00"));
+    for (int i = 0; i < 3725; ++i)
+        b->Timer1_Timer();
+    QCOMPARE(b->Label5->text(), QStringLiteral("已用时间 1:02:05"));
+    click(b->Label3[0]);
+    click(b->Command2);
+    QCOMPARE(rig.scoreRows().first().elapsed, QStringLiteral("1:02:05"));
+    QCOMPARE(rig.scoreRows().first().answered, 1);
+}
+
+void TestPractice::editorLinksCalculatorAndColours()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    rig.ctx().session.BrowserBoardActive = true;
+
+    // Editors not available: the board stays; the colour editor says so.
+    click(b->Label9);
+    QVERIFY(b->isVisible());
+    QCOMPARE(rig.desk.messages.size(), 0);
+    click(b->Label13);
+    QVERIFY(b->isVisible());
+    QCOMPARE(rig.desk.messageTexts(), QStringList{QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！")});
+    QCOMPARE(rig.desk.messages.first().title, rig.ctx().settings.BrandLine);
+    QCOMPARE(rig.ctx().session.BrowserBoardActive, false);
+
+    // With the editor there, the board hides and keeps its clock.
+    rig.hub->registerWindow(QStringLiteral("FormUp"), [](WindowHub&) { return new StubWindow; });
+    click(b->Label9);
+    QVERIFY(rig.hub->find(QStringLiteral("FormUp"))->isVisible());
+    QVERIFY(b->isHidden());
+    QVERIFY(b->Timer1->isActive());
+    b->show();
+
+    rig.desk.calculatorWorks = false;
+    click(b->Image1);
+    QCOMPARE(rig.desk.calculatorStarts, 1);
+    QCOMPARE(rig.desk.messages.size(), 2);
+    QCOMPARE(rig.desk.messages.last().text, QStringLiteral("无法启动计算器。"));
+    rig.desk.calculatorWorks = true;
+    click(b->Image1);
+    QCOMPARE(rig.desk.messages.size(), 2);
+}
+
+void TestPractice::keys()
+{
+    Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("13")), q(3, 3, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    const BoardColours c = testColours();
+
+    QTest::keyClick(b->Command4, Qt::Key_5); // option E is not on this question
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 0);
+    QTest::keyClick(b->Check5, Qt::Key_B);
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.shade(1), c.DDcolor);
+    QTest::keyClick(b, Qt::Key_Right);
+    QCOMPARE(rig.position(), 2);
+
+    QTest::keyClick(b->Check4, Qt::Key_1);
+    QTest::keyClick(b->Command1, Qt::Key_C);
+    QVERIFY(b->Check1[0]->isChecked() && b->Check1[2]->isChecked());
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 1);
+    QTest::keyClick(b->Command2, Qt::Key_Return);
+    QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.stat(2, QStringLiteral("rightnum")), 2);
+
+    // Typing into a delay box stays typing.
+    b->Combo1->setEditText(QString());
+    QTest::keyClicks(b->Combo1->lineEdit(), QStringLiteral("3"));
+    QCOMPARE(b->Combo1->currentText(), QStringLiteral("3"));
+    QVERIFY(b->Check1[2]->isChecked()); // "3" did not act on option C
+    QCOMPARE(rig.position(), 2);
+    QTest::keyClick(b->Combo1->lineEdit(), Qt::Key_Right);
+    QCOMPARE(rig.position(), 2);
+
+    QTest::keyClick(b, Qt::Key_Right);
+    QCOMPARE(rig.position(), 3);
+    QTest::keyClick(b, Qt::Key_C); // true/false shows two options only
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
+    QTest::keyClick(b, Qt::Key_Return); // no "确定" on a true/false question
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
+    QTest::keyClick(b, Qt::Key_1, Qt::KeypadModifier);
+    QVERIFY(b->Label11->isVisible());
+    QTest::keyClick(b, Qt::Key_Left);
+    QCOMPARE(rig.position(), 2);
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 3);
+}
+
+QTEST_MAIN(TestPractice)
+#include "test_practice.moc"
