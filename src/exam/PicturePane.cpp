@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
 {
@@ -14,6 +16,12 @@ PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("PictureScroll"));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 bool PicturePane::navigate(const QString& path)
@@ -41,6 +49,7 @@ void PicturePane::clear()
     m_image = QImage();
     m_format.clear();
     m_scaled = QPixmap();
+    updateScrollBar();
     update();
 }
 
@@ -63,26 +72,63 @@ bool PicturePane::setImageFromBytes(const QByteArray& bytes)
             m_format = kind;
         }
     }
+    m_scrollBar->setValue(0);
+    updateScrollBar();
     update();
     return hasPicture();
 }
 
-QRect PicturePane::pictureRect() const
+QSize PicturePane::shownSize() const
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return {};
     QSize size = m_image.size();
-    // Scaled down to fit; a small picture keeps its own size rather than being blurred by enlarging.
-    if (size.width() > width() || size.height() > height())
-        size = size.scaled(this->size(), Qt::KeepAspectRatio);
-    size = size.expandedTo(QSize(1, 1));
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    // A wide picture is scaled down to the width; a small one keeps its size rather than being blurred
+    // by enlarging. A tall one keeps a readable size and scrolls.
+    if (size.width() > width())
+        size = QSize(width(), qMax(1, qRound(double(size.height()) * width() / size.width())));
+    return size.expandedTo(QSize(1, 1));
+}
+
+int PicturePane::scrollRange() const { return qMax(0, shownSize().height() - height()); }
+int PicturePane::scrollOffset() const { return scrollRange() > 0 ? m_scrollBar->value() : 0; }
+void PicturePane::setScrollOffset(int offset) { m_scrollBar->setValue(offset); }
+
+void PicturePane::updateScrollBar()
+{
+    const int range = scrollRange();
+    m_scrollBar->setRange(0, range);
+    m_scrollBar->setPageStep(qMax(1, height()));
+    m_scrollBar->setSingleStep(20);
+    const int w = m_scrollBar->sizeHint().width();
+    m_scrollBar->setGeometry(width() - w, 0, w, height());
+    m_scrollBar->setVisible(range > 0);
+}
+
+QRect PicturePane::pictureRect() const
+{
+    const QSize size = shownSize();
+    if (size.isEmpty())
+        return {};
+    const int top = size.height() > height() ? -scrollOffset() : (height() - size.height()) / 2;
+    return QRect(QPoint((width() - size.width()) / 2, top), size);
+}
+
+void PicturePane::wheelEvent(QWheelEvent* event)
+{
+    if (scrollRange() > 0) {
+        m_scrollBar->setValue(m_scrollBar->value() - event->angleDelta().y() / 2);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void PicturePane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_scaled = QPixmap();
+    updateScrollBar();
 }
 
 void PicturePane::paintEvent(QPaintEvent*)

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollBar;
+
 // The pane in which a board shows the picture of its question. It reads a local file, recognises the
-// picture kind from the bytes (the file name says nothing about it), scales the picture down to fit
-// with its aspect kept, and reports every finished load. It has no context menu and offers no copy or
+// picture kind from the bytes (the file name says nothing about it), scales a wide picture down to the
+// pane's width with its aspect kept, lets a picture taller than the pane scroll (a table of figures
+// shrunk to the pane's height would be unreadable), and reports every finished load. It has no context menu and offers no copy or
 // cut: the picture cannot be taken out of the program through it.
 class PicturePane : public QWidget {
     Q_OBJECT
@@ -26,8 +29,12 @@ class PicturePane : public QWidget {
     // The kind recognised from the bytes ("png", "jpeg", "gif", "bmp", ...); empty without a picture.
     QByteArray format() const { return m_format; }
     QString location() const { return m_location; }
-    // The rectangle the picture is drawn in, inside the pane.
+    // The rectangle the picture is drawn in, inside the pane (it may reach beyond the pane when scrolled).
     QRect pictureRect() const;
+    // Vertical scrolling of a picture taller than the pane; 0 when it fits.
+    int scrollRange() const;
+    int scrollOffset() const;
+    void setScrollOffset(int offset);
 
   signals:
     void loadFinished(bool ok);
@@ -35,12 +42,16 @@ class PicturePane : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     bool setImageFromBytes(const QByteArray& bytes);
+    QSize shownSize() const;
+    void updateScrollBar();
 
     QImage m_image;
     QByteArray m_format;
     QString m_location;
     QPixmap m_scaled; // the picture at its shown size, made again on resize
+    QScrollBar* m_scrollBar;
 };

@@ -104,7 +104,7 @@ class TestPictures : public QObject {
     void recognisesPictureKindsFromTheBytes();
     void bytesThatAreNoPictureLeaveThePaneEmpty();
     void unwritableFolderHidesThePane();
-    void scalesDownKeepingTheAspect();
+    void scalesToWidthAndScrollsTallPictures();
     void offersNoContextMenuAndNoCopy();
 };
 
@@ -227,14 +227,21 @@ void TestPictures::unwritableFolderHidesThePane()
     QVERIFY(!QFileInfo::exists(pictureFilePath(bank.ctx())));
 }
 
-void TestPictures::scalesDownKeepingTheAspect()
+void TestPictures::scalesToWidthAndScrollsTallPictures()
 {
     PicturePane pane;
     pane.resize(200, 100);
     QVERIFY(pane.loadData(encode(sample(400, 100), "PNG")));
     QCOMPARE(pane.pictureRect(), QRect(0, 25, 200, 50));
+    // A tall picture keeps a readable size and scrolls instead of shrinking to the height.
     QVERIFY(pane.loadData(encode(sample(100, 400), "PNG")));
-    QCOMPARE(pane.pictureRect().size(), QSize(25, 100));
+    QCOMPARE(pane.pictureRect(), QRect(50, 0, 100, 400));
+    QCOMPARE(pane.scrollRange(), 300);
+    pane.setScrollOffset(120);
+    QCOMPARE(pane.pictureRect().top(), -120);
+    QVERIFY(pane.loadData(encode(sample(400, 800), "PNG")));
+    QCOMPARE(pane.pictureRect().size(), QSize(200, 400));
+    QCOMPARE(pane.scrollOffset(), 0);
     // A small picture is not blown up.
     QVERIFY(pane.loadData(encode(sample(40, 20), "PNG")));
     QCOMPARE(pane.pictureRect(), QRect(80, 40, 40, 20));
