@@ -1,4 +1,6 @@
 #include "Mainbd.h"
+
+#include <QFontMetrics>
 #include "AppContext.h"
 #include "Desktop.h"
 #include "SettingsRecord.h"
@@ -7,6 +9,7 @@
 #include "Widgets.h"
 #include "WindowHub.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -113,6 +116,12 @@ void Mainbd::Form_Load()
     const SettingsGlobals& s = ctx.settings;
     setWindowTitle(s.BrandLine + QStringLiteral("—欢迎您！"));
     Label1->setText(s.ProductTitle);
+    // A long product title is set smaller rather than cut off at both ends.
+    QFont titleFont = designFont(QStringLiteral("宋体"), 24, true);
+    while (titleFont.pointSizeF() > 12 &&
+           QFontMetrics(titleFont).horizontalAdvance(s.ProductTitle) > Label1->width())
+        titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
+    Label1->setFont(titleFont);
     Label2->setText(s.BrandLine);
     Label5->setText(s.ContactLine);
 

@@ -8,11 +8,13 @@
 #include "Widgets.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <QFontMetrics>
 #include <memory>
 #include <stdexcept>
 
@@ -82,6 +84,7 @@ class TestApp : public QObject {
     void splashHandsOverOnce();
     void mainBoardTexts_data();
     void mainBoardTexts();
+    void longProductTitleIsSetSmaller();
     void linkLabelsOpenTheirTargets_data();
     void linkLabelsOpenTheirTargets();
     void hiddenLinksStayHiddenWithoutTargets();
@@ -145,6 +148,19 @@ void TestApp::mainBoardTexts_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("brand line") << QStringLiteral("梅花财会工作室") << QStringLiteral("梅花财会工作室—欢迎您！");
     QTest::newRow("empty brand line") << QString() << QStringLiteral("—欢迎您！");
+}
+
+void TestApp::longProductTitleIsSetSmaller()
+{
+    SourceSettings row = settingsRow(QStringLiteral("梅花财会工作室"));
+    row.SoftName = QStringLiteral("税务师职业资格考试《财务与会计》模拟练习系统");
+    Rig rig(smallBank({row}));
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QCOMPARE(board->Label1->text(), row.SoftName);
+    QVERIFY(board->Label1->font().pointSizeF() < 24);
+    QVERIFY(board->Label1->font().bold());
+    QVERIFY(QFontMetrics(board->Label1->font()).horizontalAdvance(row.SoftName) <= board->Label1->width());
 }
 
 void TestApp::mainBoardTexts()
