@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -319,9 +320,23 @@ void Selmnsj::Image1_Click()
         m_hub.unload(this);
 }
 
-void Selmnsj::paintEvent(QPaintEvent*)
+void Selmnsj::paintEvent(QPaintEvent* event)
 {
+    // The background never changes: drawn once, then copied wherever a count's caption repaints.
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.isNull() || m_background.deviceIndependentSize() != QSizeF(size())) {
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        QPainter p(&m_background);
+        paintBackground(p);
+    }
     QPainter p(this);
+    for (const QRect& dirty : event->region())
+        p.drawPixmap(dirty, m_background, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+}
+
+void Selmnsj::paintBackground(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
     QLinearGradient g(r.topLeft(), r.bottomLeft());

@@ -1,6 +1,7 @@
 #pragma once
 #include "SmartSelection.h"
 
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 #include <array>
@@ -9,6 +10,7 @@ class ClickLabel;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -60,6 +62,7 @@ class Selmnsj : public QWidget {
 
   private:
     void Form_Load();
+    void paintBackground(QPainter& p) const;
     void buildChapterList(const QStringList& captions);
     void RefreshTypeCaptions();
     void ShowSelectedCount();
@@ -71,4 +74,5 @@ class Selmnsj : public QWidget {
     WindowHub& m_hub;
     SmartSelection m_sel;
     bool m_loaded = false;
+    QPixmap m_background; // the window's background, drawn at the first paint
 };

@@ -2,6 +2,8 @@
 #include "AppContext.h"
 #include "BankStatements.h"
 
+#include <QStringList>
+
 namespace {
 const QString browserBoard = QStringLiteral("Formlxdt");
 const QString plainBoard = QStringLiteral("Formlxty");
@@ -39,13 +41,29 @@ QString AssemblePracticeSession(AppContext& ctx)
 
     const ExamComposition& m = ctx.settings.composition;
     const std::pair<int, int> types[] = {{1, m.MNdaixt}, {2, m.MNduoxt}, {3, m.MNpaixt}, {5, m.MNbudxt}, {6, m.MNalixt}};
+    QStringList chosenTypes;
+    for (const auto& [type, count] : types)
+        if (count > 0)
+            chosenTypes << QString::number(type);
+
+    // The flags must end as "update T set havesel=0" followed by the flagging of each chosen type
+    // would leave them: 1 on exactly the chosen rows, 0 on every other. A question row is large and
+    // every write rewrites all of it, so no row is written that already holds its final flag:
+    // - only flagged rows are cleared (found through the havesel index; havesel is never null), and
+    //   not those about to be flagged again ("is not 1" also clears rows whose filter is null);
+    // - a chosen row is flagged only when it does not hold 1 already.
+    // A learner who takes up the same choice again, as after a session left half done, then has
+    // next to nothing written.
     db.begin();
     try {
-        db.execute(BankStatements::clearFlags(b.BankTable));
+        db.execute(BankStatements::clearFlags(b.BankTable) +
+                   QStringLiteral(" where (havesel<0 or havesel>0) and (tx in (%1)").arg(chosenTypes.join(u',')) +
+                   b.ChapterFilter + b.HistoryFilter + QStringLiteral(") is not 1"));
         for (const auto& [type, count] : types) {
             if (count <= 0)
                 continue;
-            db.execute(BankStatements::flagType(b.BankTable, type, b.ChapterFilter, b.HistoryFilter));
+            db.execute(BankStatements::flagType(b.BankTable, type, b.ChapterFilter, b.HistoryFilter) +
+                       QStringLiteral(" and havesel<>1"));
             if (type == 5 || type == 6)
                 s.BrowserBoardActive = true;
         }

@@ -62,6 +62,7 @@ void SmartSelection::load()
 
     // No session runs while the learner chooses; a cursor left from one must not outlive its connection.
     m_ctx.session.SessionPaper.reset();
+    m_counted = false;
     OpenQuestionBankStore(m_ctx);
     BankTotal = count(BankStatements::countAll(b.BankTable));
     DoneCount = count(BankStatements::countDone(b.BankTable));
@@ -83,9 +84,15 @@ QStringList SmartSelection::chapterCaptions() const
 void SmartSelection::CountByType()
 {
     const BankContext& b = m_ctx.bank;
+    if (m_counted && b.ChapterFilter == m_countedChapterFilter && b.HistoryFilter == m_countedHistoryFilter)
+        return;
+    m_counted = false; // stays unset when a count fails half-way
     for (int box = 0; box < TypeBoxes; ++box)
         TypeCounts[box] =
             count(BankStatements::countType(b.BankTable, boxTypes[box], b.ChapterFilter, b.HistoryFilter));
+    m_countedChapterFilter = b.ChapterFilter;
+    m_countedHistoryFilter = b.HistoryFilter;
+    m_counted = true;
 }
 
 int SmartSelection::tickedSum() const

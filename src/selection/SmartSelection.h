@@ -37,7 +37,9 @@ class SmartSelection {
     void setTicked(int box, bool ticked);
     bool isTicked(int box) const { return m_ticked[box]; }
 
-    // Runs the five per-type counts under the current chapter and history filters.
+    // Runs the five per-type counts under the current chapter and history filters. Counts already
+    // made under the same filters are kept: nothing writes to the bank while the learner chooses, and
+    // the load would otherwise count the whole bank three times over.
     void CountByType();
 
     // "单项选择（12）" etc.
@@ -67,4 +69,7 @@ class SmartSelection {
 
     AppContext& m_ctx;
     std::array<bool, TypeBoxes> m_ticked{true, true, true, true, true};
+    // The filters TypeCounts were counted under; unset until the first count of a load.
+    bool m_counted = false;
+    QString m_countedChapterFilter, m_countedHistoryFilter;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 #include <sqlcipher/sqlite3.h>
 
 Connection::Connection() = default;
@@ -34,30 +35,48 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
         throw StoreError(damaged);
 
     const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
-    }
-    rc = sqlite3_key(db, password.constData(), int(password.size()));
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
-    }
-    sqlite3_busy_timeout(db, 2000);
-    m_db = db;
-    m_path = path;
-    try {
-        // The key is only checked when the first page is read; nothing is written before that.
-        scalar(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const StoreError&) {
-        close();
-        throw StoreError(damaged);
+    // Question rows take 2 to 3 KB. In SQLCipher's default 1 KB pages each row spills over into three
+    // overflow pages, and every page is deciphered or enciphered (with its own HMAC) on its own, so
+    // reading or rewriting rows cost four page transforms each; 8 KB pages hold two or three whole
+    // rows. A file made with the 1 KB pages of earlier builds is still read in its own page size.
+    const int pageSizes[] = {8192, 1024};
+    for (int attempt = 0;; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
+        }
+        rc = sqlite3_key(db, password.constData(), int(password.size()));
+        if (rc == SQLITE_OK) {
+            // Part of the file's format: set before its first page is read.
+            const QByteArray pageSize = "PRAGMA cipher_page_size=" + QByteArray::number(pageSizes[attempt]);
+            rc = sqlite3_exec(db, pageSize.constData(), nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
+        }
+        sqlite3_busy_timeout(db, 2000);
+        m_db = db;
+        m_path = path;
+        try {
+            // The key is only checked when the first page is read; nothing is written before that.
+            scalar(QStringLiteral("select count(*) from sqlite_master"));
+            break;
+        } catch (const StoreError&) {
+            close();
+            if (mode == OpenMode::Create || attempt + 1 == int(std::size(pageSizes)))
+                throw StoreError(damaged);
+        }
     }
     try {
         executeRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
         executeRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Pages are deciphered when they enter the cache. The default 2 MB does not hold the counting
+        // index of a large bank, nor the pages a session's flagging rewrites, which would then be
+        // spilled to the journal and written again; 32 MB (an upper bound, used only as needed) does.
+        executeRaw(QStringLiteral("PRAGMA cache_size=-32768"));
     } catch (const StoreError& e) {
         close();
         throw StoreError(QStringLiteral("无法打开数据文件：%1\n%2").arg(shown, e.message()));

@@ -186,6 +186,8 @@ class TestSelection : public QObject {
     void assemblyOrderAndBoard_data();
     void assemblyOrderAndBoard();
     void redoPassKeepsTheFirstPassCount();
+    void assemblyLeavesExactlyTheChosenFlags_data();
+    void assemblyLeavesExactlyTheChosenFlags();
 };
 
 // --- Catalogue -----------------------------------------------------------------------------
@@ -701,6 +703,56 @@ void TestSelection::redoPassKeepsTheFirstPassCount()
     QCOMPARE(ids, remaining);
     QCOMPARE(positions, QList<int>({1, 2, 3}));
     ctx.session.SessionPaper.reset();
+}
+
+// The assembly writes only the rows whose flag changes; the flags must still end exactly as after
+// clearing every row and flagging the chosen ones: odd leftover values and a filter column that
+// is null included.
+void TestSelection::assemblyLeavesExactlyTheChosenFlags_data()
+{
+    QTest::addColumn<QString>("chapterFilter");
+    QTest::addColumn<QString>("historyFilter");
+    QTest::addColumn<QList<int>>("composition");
+    QTest::addColumn<QList<int>>("flagged");
+
+    QTest::newRow("marked true/false") << QString() << QStringLiteral(" and bz=true ") << counts(0, 0, 2, 0, 0)
+                                       << QList<int>{104};
+    QTest::newRow("comprehensive of paper 2") << QStringLiteral(" and th= 2") << QString() << counts(0, 0, 0, 0, 1)
+                                              << QList<int>{206};
+    QTest::newRow("true/false and comprehensive") << QString() << QString() << counts(0, 0, 2, 0, 2)
+                                                  << QList<int>{104, 205, 206, 302};
+}
+
+void TestSelection::assemblyLeavesExactlyTheChosenFlags()
+{
+    QFETCH(QString, chapterFilter);
+    QFETCH(QString, historyFilter);
+    QFETCH(QList<int>, composition);
+    QFETCH(QList<int>, flagged);
+
+    TestData data;
+    data.build(mainBank()); // 101 and 302 are left flagged
+    AppContext& ctx = data.ctx();
+    OpenQuestionBankStore(ctx);
+    Connection& db = *ctx.QuestionBankStore;
+    db.execute(QStringLiteral("update cwkjzt13 set bz=null, havesel=1 where id=205"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=2 where id=104"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=-1 where id=206"));
+    ctx.bank.BankTable = QStringLiteral("cwkjzt13");
+    ctx.bank.ChapterFilter = chapterFilter;
+    ctx.bank.HistoryFilter = historyFilter;
+    ctx.settings.composition = {composition[0], composition[1], composition[2], composition[3], composition[4]};
+
+    AssemblePracticeSession(ctx);
+    ctx.session.SessionPaper.reset();
+    Recordset rs(db, QStringLiteral("select id, havesel from cwkjzt13 where havesel<>0 order by id"),
+                 CursorKind::ForwardOnly);
+    QList<int> ids;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ids << rs.field(0).toInt();
+        QCOMPARE(rs.field(1).toInt(), 1);
+    }
+    QCOMPARE(ids, flagged);
 }
 
 QTEST_MAIN(TestSelection)

@@ -189,6 +189,32 @@ class TestConnection : public QObject {
         QCOMPARE(c.scalar(QStringLiteral("select  Count(*) from ") + table).toInt(), 1);
     }
 
+    // New files get 8 KB pages; a file of an earlier build, in SQLCipher's 1 KB pages, still opens.
+    void pageSizeOfNewAndEarlierFiles()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("new.dat"));
+        {
+            Connection c;
+            c.open(fresh, password, Connection::OpenMode::Create);
+            QCOMPARE(c.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 8192);
+        }
+        const QString earlier = dir.filePath(QStringLiteral("earlier.dat"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(earlier).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_key(db, password.constData(), int(password.size())), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "create table regid(Tt integer); insert into regid values(150);", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        Connection c;
+        c.open(earlier, password);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        QCOMPARE(c.scalar(QStringLiteral("select Tt from regid")).toInt(), 150);
+        c.close();
+        QVERIFY_THROWS_EXCEPTION(StoreError, c.open(earlier, QByteArrayLiteral("0000000000000000")));
+    }
+
     void emptyPasswordIsRefused()
     {
         QTemporaryDir dir;

@@ -1,0 +1,523 @@
+// The practice path on generated banks of 1,000 and 100,000 questions, driven through the real
+// windows of the hub on the offscreen platform:
+// - smart selection: the load until every count is shown, a chapter click, a history-filter click,
+//   each beside a baseline that runs the same statements alone through SQLCipher's C API;
+// - "练习模式" over one chapter (about 5,000 questions in the large bank) until the first question
+//   is shown on the board;
+// - "下一题" (move, decipher, render).
+// Times are wall-clock: the work is mostly file reading, deciphering of pages and painting.
+#include "AppContext.h"
+#include "AppHub.h"
+#include "BankStatements.h"
+#include "PracticeBoard.h"
+#include "Recordset.h"
+#include "ScriptedDesktop.h"
+#include "Selmnsj.h"
+#include "SettingsRecord.h"
+#include "SmartSelection.h"
+#include "SqlDialect.h"
+#include "StoreError.h"
+#include "SyntheticBank.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString bankTable = QStringLiteral("cwkjzt13");
+const QString selectionName = QStringLiteral("Selmnsj");
+// The chapter of the practice session: one twentieth of the bank, every type.
+constexpr int sessionChapter = 3;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// One generated bank with an application context and a hub of the real windows.
+struct PathRig {
+    SyntheticBank bank;
+    QTemporaryDir pictures;
+    AppContext ctx;
+    ScriptedDesktop desk;
+    std::unique_ptr<AppHub> hub;
+    int pageSize = 0; // of test.dat
+
+    explicit PathRig(int questions) : bank(syntheticBank(questions, defaultBankCache()))
+    {
+        ctx.dataDir = bank.dataDir;
+        ctx.pictureDir = pictures.path();
+        ctx.keys = bank.keys;
+        ctx.BankCipherAlphabet = bank.keys.bankAlphabet;
+        LoadSettingsRecord(ctx); // as the main board does
+        OpenQuestionBankStore(ctx);
+        pageSize = ctx.QuestionBankStore->scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        CloseQuestionBankStore(ctx);
+        hub = std::make_unique<AppHub>(ctx, desk);
+        registerAllWindows(*hub);
+    }
+    ~PathRig()
+    {
+        reset();
+        hub.reset();
+        flushDeletes();
+    }
+
+    // Nothing open: no window, no session, no bank connection (as after returning to the main board).
+    void reset()
+    {
+        for (const QString& name : {selectionName, QStringLiteral("Formlxty"), QStringLiteral("Formlxdt")})
+            if (QWidget* w = hub->find(name))
+                hub->unload(w);
+        ctx.session.SessionPaper.reset();
+        CloseQuestionBankStore(ctx);
+        flushDeletes();
+    }
+
+    // The catalogue's choice of the bank.
+    void chooseBank()
+    {
+        BankContext& b = ctx.bank;
+        b.ChapterKey = QStringLiteral("cwkjztsj");
+        b.BankName = QStringLiteral("财会真题");
+        b.BankTitle = b.BankName;
+        b.BankTable = bankTable;
+    }
+
+    // Smart selection as the learner opens it from the catalogue.
+    Selmnsj* openSelection()
+    {
+        chooseBank();
+        auto* w = qobject_cast<Selmnsj*>(hub->show(selectionName));
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    PracticeBoard* board() const
+    {
+        for (const QString& name : {QStringLiteral("Formlxdt"), QStringLiteral("Formlxty")})
+            if (auto* b = qobject_cast<PracticeBoard*>(hub->find(name)))
+                return b;
+        return nullptr;
+    }
+
+    // "练习模式" over the session chapter; the board is on its first question.
+    PracticeBoard* startSession()
+    {
+        reset();
+        Selmnsj* sel = openSelection();
+        if (!sel)
+            return nullptr;
+        sel->Label5_Click(sessionChapter);
+        sel->Command2_Click();
+        QCoreApplication::processEvents();
+        return board();
+    }
+
+    bool quiet() const { return desk.messages.isEmpty(); }
+};
+
+std::map<int, std::unique_ptr<PathRig>>& rigs()
+{
+    static std::map<int, std::unique_ptr<PathRig>> r;
+    return r;
+}
+
+PathRig& rig(int questions)
+{
+    auto& r = rigs()[questions];
+    if (!r)
+        r = std::make_unique<PathRig>(questions);
+    return *r;
+}
+
+// ---- The same statements through the C API alone ----
+
+class RawBank {
+  public:
+    // As the store layer opens it: the key, then the file's page size.
+    RawBank(const QString& file, const QByteArray& password, int pageSize)
+    {
+        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK ||
+            sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("raw open failed"));
+    }
+    ~RawBank() { sqlite3_close_v2(m_db); }
+    RawBank(const RawBank&) = delete;
+    RawBank& operator=(const RawBank&) = delete;
+
+    // Steps through every row; returns the first column of the last row (the count of a count).
+    qint64 run(const QByteArray& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        qint64 v = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return v;
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+QByteArray raw(const QString& programSql)
+{
+    return toSqliteDialect(programSql).toUtf8();
+}
+
+QList<QByteArray> typeCounts(const QString& chapterFilter, const QString& historyFilter)
+{
+    QList<QByteArray> out;
+    for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
+        out << raw(BankStatements::countType(bankTable, SmartSelection::boxType(box), chapterFilter, historyFilter));
+    return out;
+}
+
+// What the load needs: the bank's three figures, the five type counts and the chapter list.
+QList<QByteArray> loadStatements()
+{
+    QList<QByteArray> out{raw(BankStatements::countAll(bankTable)), raw(BankStatements::countDone(bankTable)),
+                          raw(BankStatements::countMastered(bankTable))};
+    out += typeCounts(QString(), QString());
+    out << raw(BankStatements::chapterList(QStringLiteral("cwkjztsj")));
+    return out;
+}
+
+QList<QByteArray> chapterStatements(int k)
+{
+    QList<QByteArray> out{raw(BankStatements::countChapter(bankTable, k))};
+    out += typeCounts(QStringLiteral(" and th= ") + QString::number(k), QString());
+    return out;
+}
+
+constexpr int chapters = 20;
+
+// ---- Smart selection ----
+
+void BM_SelectionLoad(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    for (auto _ : state) {
+        Selmnsj* w = r.openSelection();
+        state.PauseTiming();
+        if (!w || !r.quiet() || w->Label1->text() != SmartSelection::selectedCountLine(w->selection().BankTotal)) {
+            state.SkipWithError("smart selection did not load");
+            break;
+        }
+        r.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectionLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SelectionLoadBaseline(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    const QList<QByteArray> statements = loadStatements();
+    for (auto _ : state) {
+        RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+        for (const QByteArray& sql : statements)
+            benchmark::DoNotOptimize(db.run(sql));
+    }
+}
+BENCHMARK(BM_SelectionLoadBaseline)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening with the key and reading the first page: the key derivation, which both loads pay.
+void BM_OpenKeyBaseline(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    for (auto _ : state) {
+        RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+        benchmark::DoNotOptimize(db.run("select count(*) from sqlite_master"));
+    }
+}
+BENCHMARK(BM_OpenKeyBaseline)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Chapters 1..20 in turn, history filter 0.
+void BM_SelectionChapterClick(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    Selmnsj* w = r.openSelection();
+    if (!w) {
+        state.SkipWithError("smart selection did not load");
+        return;
+    }
+    int k = 0;
+    for (auto _ : state) {
+        k = k % chapters + 1;
+        w->Label5_Click(k);
+        QCoreApplication::processEvents();
+    }
+    if (!r.quiet() || w->selection().ChosenChapter != k)
+        state.SkipWithError("chapter click failed");
+    r.reset();
+}
+BENCHMARK(BM_SelectionChapterClick)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SelectionChapterClickBaseline(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    QList<QByteArray> perChapter[chapters + 1];
+    for (int k = 1; k <= chapters; ++k)
+        perChapter[k] = chapterStatements(k);
+    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    db.run("select count(*) from sqlite_master");
+    int k = 0;
+    for (auto _ : state) {
+        k = k % chapters + 1;
+        for (const QByteArray& sql : perChapter[k])
+            benchmark::DoNotOptimize(db.run(sql));
+    }
+}
+BENCHMARK(BM_SelectionChapterClickBaseline)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// History filters 0..8 in turn over all chapters (the largest counts).
+void BM_SelectionHistoryClick(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    Selmnsj* w = r.openSelection();
+    if (!w) {
+        state.SkipWithError("smart selection did not load");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        i = (i + 1) % SmartSelection::HistoryFilters;
+        w->Label6_Click(i);
+        QCoreApplication::processEvents();
+    }
+    if (!r.quiet() || r.ctx.bank.HistoryFilter != SmartSelection::historyFilter(i))
+        state.SkipWithError("history click failed");
+    r.reset();
+}
+BENCHMARK(BM_SelectionHistoryClick)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SelectionHistoryClickBaseline(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    QList<QByteArray> perFilter[SmartSelection::HistoryFilters];
+    for (int i = 0; i < SmartSelection::HistoryFilters; ++i)
+        perFilter[i] = typeCounts(QString(), SmartSelection::historyFilter(i));
+    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    db.run("select count(*) from sqlite_master");
+    int i = 0;
+    for (auto _ : state) {
+        i = (i + 1) % SmartSelection::HistoryFilters;
+        for (const QByteArray& sql : perFilter[i])
+            benchmark::DoNotOptimize(db.run(sql));
+    }
+}
+BENCHMARK(BM_SelectionHistoryClickBaseline)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two choices through the selection logic alone, without the window: what the store
+// layer and the logic add to the statements (the window adds the repainting of its captions).
+void BM_ChapterCounts(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    r.chooseBank();
+    SmartSelection sel(r.ctx);
+    sel.load();
+    int k = 0;
+    for (auto _ : state) {
+        k = k % chapters + 1;
+        benchmark::DoNotOptimize(sel.chooseChapter(k, QString()));
+    }
+    r.reset();
+}
+BENCHMARK(BM_ChapterCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HistoryCounts(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    r.reset();
+    r.chooseBank();
+    SmartSelection sel(r.ctx);
+    sel.load();
+    int i = 0;
+    for (auto _ : state) {
+        i = (i + 1) % SmartSelection::HistoryFilters;
+        sel.chooseHistory(i);
+        benchmark::DoNotOptimize(sel.TypeCounts);
+    }
+    r.reset();
+}
+BENCHMARK(BM_HistoryCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Practice ----
+
+// The flags a bank holds when "练习模式" is pressed. The flagging writes whole question rows, so what
+// it costs depends on what the sessions before left flagged.
+enum class Leftover {
+    SameChoice,   // the same choice was practised before and left unfinished: every chosen row is flagged
+    None,         // no row is flagged (the last session was finished with every question right)
+    OtherChapter, // a session over another chapter was left unfinished: its rows are flagged
+};
+
+void leaveFlags(PathRig& r, Leftover leftover)
+{
+    Connection& db = *r.ctx.QuestionBankStore;
+    const QString& t = r.ctx.bank.BankTable;
+    switch (leftover) {
+    case Leftover::SameChoice:
+        db.execute(QStringLiteral("update %1 set havesel=0 where (havesel<0 or havesel>0) and th<>%2")
+                       .arg(t)
+                       .arg(sessionChapter));
+        db.execute(QStringLiteral("update %1 set havesel=1 where havesel<>1 and th=%2").arg(t).arg(sessionChapter));
+        return;
+    case Leftover::None:
+        db.execute(QStringLiteral("update %1 set havesel=0 where (havesel<0 or havesel>0)").arg(t));
+        return;
+    case Leftover::OtherChapter:
+        db.execute(QStringLiteral("update %1 set havesel=0 where (havesel<0 or havesel>0) and th<>%2")
+                       .arg(t)
+                       .arg(sessionChapter + 1));
+        db.execute(QStringLiteral("update %1 set havesel=1 where havesel<>1 and th=%2").arg(t).arg(sessionChapter + 1));
+        return;
+    }
+}
+
+// "练习模式" with one chapter chosen (all types, no history filter), until the board shows the
+// first question.
+void BM_PracticeMode(benchmark::State& state, Leftover leftover)
+{
+    PathRig& r = rig(int(state.range(0)));
+    int questions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        Selmnsj* sel = r.openSelection();
+        if (!sel) {
+            state.SkipWithError("smart selection did not load");
+            break;
+        }
+        leaveFlags(r, leftover);
+        sel->Label5_Click(sessionChapter);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        sel->Command2_Click();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        PracticeBoard* b = r.board();
+        if (!b || !r.quiet() || !b->Label2->text().startsWith(QStringLiteral("1、"))) {
+            state.SkipWithError("the board did not show the first question");
+            break;
+        }
+        questions = r.ctx.session.QuestionCount;
+        state.ResumeTiming();
+    }
+    state.counters["questions"] = questions;
+    r.reset();
+}
+BENCHMARK_CAPTURE(BM_PracticeMode, same_choice_again, Leftover::SameChoice)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PracticeMode, nothing_flagged, Leftover::None)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PracticeMode, other_chapter_flagged, Leftover::OtherChapter)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "下一题" through the session; at its end the cursor goes back to the first question unmeasured.
+void BM_NextQuestion(benchmark::State& state)
+{
+    PathRig& r = rig(int(state.range(0)));
+    PracticeBoard* b = r.startSession();
+    if (!b) {
+        state.SkipWithError("no practice board");
+        return;
+    }
+    Recordset& rs = *r.ctx.session.SessionPaper;
+    const int count = rs.recordCount();
+    for (auto _ : state) {
+        if (rs.absolutePosition() >= count) {
+            state.PauseTiming();
+            rs.moveFirst();
+            b->ShowPracticeQuestion();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        b->Command2_Click();
+        QCoreApplication::processEvents();
+    }
+    if (!r.quiet())
+        state.SkipWithError("the board reported a problem");
+    state.counters["questions"] = count;
+    r.reset();
+}
+BENCHMARK(BM_NextQuestion)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The offscreen platform cannot raise windows and says so at every show.
+QtMessageHandler previousHandler = nullptr;
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("does not support raise()")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, text);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    previousHandler = qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    QApplication::setFont(designFont(QStringLiteral("宋体"), 10.5));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int rc = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const StoreError& e) {
+        fprintf(stderr, "%s\n", qPrintable(e.message()));
+        rc = 1;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    rigs().clear();
+    benchmark::Shutdown();
+    return rc;
+}
