@@ -4,6 +4,7 @@
 #include "Mainbd.h"
 #include "ScriptedDesktop.h"
 #include "TestData.h"
+#include "TestHub.h"
 #include "Welcome.h"
 #include "Widgets.h"
 
@@ -21,13 +22,6 @@
 namespace {
 
 // The hub of the tests: a quit is recorded instead of ending the test run.
-class TestHub : public AppHub {
-  public:
-    using AppHub::AppHub;
-    void quit() override { ++quits; }
-    int quits = 0;
-};
-
 // A stand-in score history window.
 class FakeWindow : public QWidget {};
 

@@ -10,6 +10,7 @@
 #include "Selmnsj.h"
 #include "Seltkfg.h"
 #include "TestData.h"
+#include "TestHub.h"
 #include "Widgets.h"
 
 #include <QBuffer>
@@ -22,22 +23,7 @@
 
 namespace {
 
-class TestHub : public AppHub {
-  public:
-    using AppHub::AppHub;
-    void quit() override {}
-};
-
-QByteArray pngBytes()
-{
-    QImage image(60, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes() { return TestData::pngBytes(60, 20, Qt::darkGreen); }
 
 SourceSet bank()
 {

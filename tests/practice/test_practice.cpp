@@ -12,6 +12,7 @@
 #include "SessionAssembly.h"
 #include "SettingsRecord.h"
 #include "TestData.h"
+#include "TestHub.h"
 #include "Twips.h"
 #include "Widgets.h"
 
@@ -30,12 +31,6 @@
 #include <memory>
 
 namespace {
-
-class TestHub : public AppHub {
-  public:
-    using AppHub::AppHub;
-    void quit() override {}
-};
 
 // Stands in for windows this module does not own (the main board, the editors).
 class StubWindow : public QWidget {};
@@ -192,16 +187,7 @@ void click(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
 }
 
-QByteArray pngBytes()
-{
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes() { return TestData::pngBytes(20, 10, Qt::blue); }
 
 const QString congratulation = QStringLiteral("恭喜你，已全部正确！");
 const QString redoQuestion = QStringLiteral("是否错题重做？");

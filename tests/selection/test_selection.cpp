@@ -9,6 +9,7 @@
 #include "SessionAssembly.h"
 #include "SettingsRecord.h"
 #include "TestData.h"
+#include "TestHub.h"
 #include "Twips.h"
 #include "Widgets.h"
 #include "WindowHub.h"
@@ -23,13 +24,6 @@
 #include <memory>
 
 namespace {
-
-class TestHub : public AppHub {
-  public:
-    using AppHub::AppHub;
-    void quit() override { ++quits; }
-    int quits = 0;
-};
 
 // Stands in for a practice board: records that it was asked to show the first question.
 class FakeBoard : public QWidget, public PracticeQuestionView {

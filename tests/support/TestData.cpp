@@ -1,6 +1,8 @@
 #include "TestData.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 TestData::TestData() : m_keys(generateStoreKeys())
 {
@@ -55,4 +57,15 @@ SourceSet TestData::bank(const QStringList& chapters, const QVector<SourceQuesti
         s.chapters.append({QStringLiteral("cwkjztsj"), c});
     s.banks.insert(QStringLiteral("cwkjzt13"), questions);
     return s;
+}
+
+QByteArray TestData::pngBytes(int width, int height, const QColor& colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

@@ -2,6 +2,7 @@
 #include "AppContext.h"
 #include "BankBuilder.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 
 // A data folder in a temporary directory, made by the bank builder from a few lines, and an
@@ -16,6 +17,8 @@ public:
     static SourceQuestion q(int id, int tx, int th, const QString& da, int selnum = 1, int rightnum = 1,
                             bool bz = false);
     // A set with the bank table "cwkjzt13", the given chapters and questions.
+    // A small PNG of one colour, for questions with a picture.
+    static QByteArray pngBytes(int width, int height, const QColor& colour);
     static SourceSet bank(const QStringList& chapters, const QVector<SourceQuestion>& questions);
 
     QString dir() const { return m_dir.path(); }
