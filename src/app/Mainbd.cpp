@@ -1,6 +1,4 @@
 #include "Mainbd.h"
-
-#include <QFontMetrics>
 #include "AppContext.h"
 #include "Desktop.h"
 #include "SettingsRecord.h"

@@ -15,13 +15,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <QFontMetrics>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// The hub of the tests: a quit is recorded instead of ending the test run.
 // A stand-in score history window.
 class FakeWindow : public QWidget {};
 
@@ -84,6 +82,8 @@ class TestApp : public QObject {
     void hiddenLinksStayHiddenWithoutTargets();
     void scoreHistory_data();
     void scoreHistory();
+    void onlyAReturnReloadsTheBoard_data();
+    void onlyAReturnReloadsTheBoard();
     void nextBuildsAlphabetAndOpensCatalogue();
     void quitEndsTheProgram();
     void unreadableSettingsStopInOrder_data();
@@ -265,6 +265,57 @@ void TestApp::scoreHistory()
         QCOMPARE(rig.desk.messages[0].buttons, MsgButtons::Ok);
     }
     QCOMPARE(rig.hub->quits, 0);
+}
+
+void TestApp::onlyAReturnReloadsTheBoard_data()
+{
+    QTest::addColumn<bool>("viaCatalogue"); // else the score history is opened and closed
+    QTest::newRow("back from the catalogue") << true;
+    QTest::newRow("score history opened and closed") << false;
+}
+
+// The board reads the settings record at its load only: a return from the catalogue makes a new
+// board, while the score history opens beside it and leaves it as it is.
+void TestApp::onlyAReturnReloadsTheBoard()
+{
+    QFETCH(bool, viaCatalogue);
+    SourceSettings row = settingsRow(QStringLiteral("梅花财会工作室"));
+    row.Tt = 120;
+    Rig rig(smallBank({row}));
+    rig.hub->registerWindow(QStringLiteral("Form1"), [](WindowHub&) { return new FakeWindow; });
+    AppContext& ctx = rig.data.ctx();
+    QPointer<Mainbd> board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    QCOMPARE(int(ctx.settings.ExamTimeLimit), 120);
+    // As a mock exam leaves them in memory.
+    ctx.settings.ExamTimeLimit = 150;
+    ctx.settings.BrandLine = QStringLiteral("改过的");
+    ctx.settings.ProductTitle = QStringLiteral("改过的题目");
+
+    if (viaCatalogue) {
+        board->Command1_Click();
+        QWidget* catalogue = rig.hub->find(QStringLiteral("Seltkfg"));
+        QVERIFY(catalogue);
+        QTest::mouseClick(catalogue->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+        QVERIFY(!rig.hub->find(QStringLiteral("Seltkfg")));
+        QVERIFY(rig.board());
+        QVERIFY(rig.board() != board.data());
+        QCOMPARE(int(ctx.settings.ExamTimeLimit), 120);
+        QCOMPARE(ctx.settings.BrandLine, QStringLiteral("梅花财会工作室"));
+        QCOMPARE(rig.board()->Label1->text(), QStringLiteral("税务师财会题库"));
+    } else {
+        board->Command3_Click();
+        QWidget* history = rig.hub->find(QStringLiteral("Form1"));
+        QVERIFY(history);
+        rig.hub->unload(history);
+        QCOMPARE(rig.board(), board.data());
+        QCOMPARE(int(ctx.settings.ExamTimeLimit), 150);
+        QCOMPARE(ctx.settings.BrandLine, QStringLiteral("改过的"));
+        QCOMPARE(board->Label1->text(), QStringLiteral("税务师财会题库"));
+    }
+    QCOMPARE(rig.board()->windowTitle(), QStringLiteral("梅花财会工作室—欢迎您！"));
+    QCOMPARE(rig.board()->Label2->text(), QStringLiteral("梅花财会工作室"));
+    QVERIFY(rig.desk.messages.isEmpty());
 }
 
 void TestApp::nextBuildsAlphabetAndOpensCatalogue()

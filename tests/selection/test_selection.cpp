@@ -1,6 +1,7 @@
 // The bank catalogue, smart selection and practice session assembly, driven through the real hub
 // on a small bank stated in a few lines.
 #include "AppHub.h"
+#include "Connection.h"
 #include "Mainbd.h"
 #include "Recordset.h"
 #include "ScriptedDesktop.h"
@@ -163,6 +164,7 @@ class TestSelection : public QObject {
 
     // Smart selection
     void loadShowsTheBank();
+    void loadShowsTheBankTotalNotTheTickedSum();
     void chapterListFollowsZhangOrder();
     void longChapterListScrolls();
     void countsUnderCombinedChoices_data();
@@ -222,7 +224,13 @@ void TestSelection::catalogueSetsTheBankAndOpensSelection()
 
 void TestSelection::catalogueBackChangesNoBankValue()
 {
-    Rig rig(mainBank());
+    // The stored time limit differs from the 150 minutes a mock exam leaves in memory.
+    SourceSet set = mainBank();
+    SourceSettings row;
+    row.MyTel = QStringLiteral("测试工作室");
+    row.Tt = 120;
+    set.settings = {row};
+    Rig rig(set);
     AppContext& ctx = rig.ctx();
     ctx.bank.BankTable = QStringLiteral("cwkjzt13");
     ctx.bank.BankName = QStringLiteral("财会真题");
@@ -246,7 +254,7 @@ void TestSelection::catalogueBackChangesNoBankValue()
     QCOMPARE(ctx.bank.ChapterFilter, before.ChapterFilter);
     QCOMPARE(ctx.bank.ChapterLabel, before.ChapterLabel);
     QCOMPARE(ctx.settings.BrandLine, QStringLiteral("测试工作室"));
-    QCOMPARE(int(ctx.settings.ExamTimeLimit), SourceSettings().Tt);
+    QCOMPARE(int(ctx.settings.ExamTimeLimit), 120);
 }
 
 void TestSelection::selectionThatCannotOpenTheBankLeavesTheCatalogue()
@@ -306,6 +314,32 @@ void TestSelection::loadShowsTheBank()
     QCOMPARE(s->selection().SessionTitle, QStringLiteral("财会真题全部试题（14）"));
     // The caption is not updated later.
     QCOMPARE(s->windowTitle(), QStringLiteral("财会真题 共14题 已做过10题 已掌握2题 "));
+}
+
+// The load ends by showing the bank total in Label1, Label5(0) and Label6(0); the ticked sum takes
+// over at the first tick. The two differ when the bank holds a row of a type no box counts.
+void TestSelection::loadShowsTheBankTotalNotTheTickedSum()
+{
+    Rig rig(mainBank());
+    {
+        Connection c;
+        c.open(rig.ctx().bankFile(), rig.data.keys().password);
+        c.execute(QStringLiteral("insert into cwkjzt13 (id, tm, A, B, C, D, E, da, jx, zsd, tx, th, zh, havesel, "
+                                 "selnum, rightnum, bz) select 999, tm, A, B, C, D, E, da, jx, zsd, 4, th, zh, "
+                                 "havesel, selnum, rightnum, bz from cwkjzt13 where id=101"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(s->windowTitle(), QStringLiteral("财会真题 共15题 已做过10题 已掌握2题 "));
+    QCOMPARE(s->Label1->text(), selectedLine(15));
+    QCOMPARE(s->Label5[0]->text(), QStringLiteral("全部试题（15）"));
+    QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（15）"));
+    QCOMPARE(s->Check1->text(), QStringLiteral("单项选择（5）"));
+    QCOMPARE(s->selection().SelectedCount, 14);
+    QTest::mouseClick(s->Check1, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(9));
+    QTest::mouseClick(s->Check1, Qt::LeftButton);
+    QCOMPARE(s->Label1->text(), selectedLine(14));
 }
 
 void TestSelection::chapterListFollowsZhangOrder()
