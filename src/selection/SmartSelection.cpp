@@ -55,6 +55,7 @@ void SmartSelection::load()
 {
     BankContext& b = m_ctx.bank;
     SessionTitle = b.BankTitle;
+    m_bankTitle = b.BankTitle;
     m_ctx.session.FirstRightCount = 0;
     m_ctx.session.FirstAttemptCount = 0;
     b.ChapterFilter.clear();
@@ -116,7 +117,9 @@ int SmartSelection::chooseChapter(int k, const QString& caption)
     } else {
         b.ChapterFilter.clear();
     }
-    SessionTitle = b.BankTitle + caption;
+    // The bank's title as the window found it: "练习模式" with nothing chosen has already replaced
+    // BankTitle, and chapter captions must not pile up on it.
+    SessionTitle = m_bankTitle + caption;
     b.ChapterLabel = caption;
     CountByType();
     SelectedCount = tickedSum();

@@ -68,6 +68,7 @@ class SmartSelection {
     int tickedSum() const;
 
     AppContext& m_ctx;
+    QString m_bankTitle; // BankTitle when the window loaded
     std::array<bool, TypeBoxes> m_ticked{true, true, true, true, true};
     // The filters TypeCounts were counted under; unset until the first count of a load.
     bool m_counted = false;

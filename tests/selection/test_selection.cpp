@@ -502,6 +502,15 @@ void TestSelection::typeBoxesAddAndSubtract()
     QCOMPARE(rig.selection(), s);
     QVERIFY(!rig.lastBoard);
     QVERIFY(!rig.ctx().session.SessionPaper);
+
+    // The refused start does not make chapter captions pile up on the title.
+    QTest::mouseClick(s->Label5[1], Qt::LeftButton);
+    QTest::mouseClick(s->Label5[2], Qt::LeftButton);
+    QCOMPARE(rig.ctx().bank.ChapterLabel, s->Label5[2]->text());
+    for (QCheckBox* c : {s->Check1, s->Check2, s->Check3, s->Check4, s->Check5})
+        QTest::mouseClick(c, Qt::LeftButton);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.ctx().bank.BankTitle, QStringLiteral("财会真题") + s->Label5[2]->text());
 }
 
 void TestSelection::absentTypesAreHiddenAndGapsClosed_data()
