@@ -259,7 +259,8 @@ void PracticeBoard::buildControls()
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     Combo2->setCurrentIndex(1);
-    Combo2->setFont(text105);
+    // Unlike its neighbour Combo1, the judging delay box keeps the board's 12 pt.
+    Combo2->setFont(text12);
     Check5 = make<QCheckBox>(this, QStringLiteral("Check5"), g.check5);
     Check5->setText(QString::fromUtf8(g.check5Text));
     Check5->setFont(text105);
@@ -295,7 +296,7 @@ void PracticeBoard::buildControls()
                       QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20"),
                       QString::fromLatin1(g.largestTextSize)});
     Combo3->setCurrentIndex(2);
-    Combo3->setFont(text105);
+    Combo3->setFont(text12);
 
     Image1 = make<ClickLabel>(this, QStringLiteral("Image1"), g.image1);
     Image1->setPixmap(calculatorPicture());

@@ -210,6 +210,8 @@ class TestPractice : public QObject {
     void delayBoxes_data();
     void delayBoxes();
     void analysisText();
+    void kindWords_data();
+    void kindWords();
 
     // Rendering
     void optionRows_data();
@@ -217,6 +219,8 @@ class TestPractice : public QObject {
     void headerLines_data();
     void headerLines();
     void openingCaptionPlacesAndColours();
+    void controlPlacesFontsAndTexts_data();
+    void controlPlacesFontsAndTexts();
     void marksAreShownAndWrittenOnlyByTheLearner();
     void calculationQuestionOnTheBrowserBoard();
     void browserBoardShowsAndHidesPictures();
@@ -231,8 +235,11 @@ class TestPractice : public QObject {
     void delayedJudging();
     void firstRightRateAfterThreeJudgements();
     void movingBackReshowsWithoutCounting();
+    void fiveOptionSingleResetsEveryShade_data();
     void fiveOptionSingleResetsEveryShade();
     void failedWriteBackIsToldOnceAndPracticeGoesOn();
+    void analysisLineAfterAJudgement_data();
+    void analysisLineAfterAJudgement();
 
     // Navigation and the end of the session
     void previousOnTheFirstQuestionStays();
@@ -346,6 +353,32 @@ void TestPractice::analysisText()
     // An analysis that cannot be deciphered still lets the knowledge point follow.
     QCOMPARE(AnalysisText(QStringLiteral("2"), QStringLiteral("xx"), QString(), QStringLiteral("知识点")),
              line + QStringLiteral("知识点"));
+}
+
+void TestPractice::kindWords_data()
+{
+    QTest::addColumn<int>("tx");
+    QTest::addColumn<bool>("browserBoard");
+    QTest::addColumn<QString>("word");
+    for (const bool browser : {false, true}) {
+        const char* board = browser ? "browser" : "plain";
+        QTest::addRow("%s, single", board) << 1 << browser << QStringLiteral("单选");
+        QTest::addRow("%s, multi", board) << 2 << browser << QStringLiteral("多选");
+        QTest::addRow("%s, true/false", board) << 3 << browser << QStringLiteral("判断");
+        QTest::addRow("%s, calculation", board) << 5 << browser << QStringLiteral("计算");
+    }
+    // Only the plain board writes the comprehensive type with a leading blank.
+    QTest::newRow("plain, comprehensive") << 6 << false << QStringLiteral(" 综合");
+    QTest::newRow("browser, comprehensive") << 6 << true << QStringLiteral("综合");
+    QTest::newRow("plain, unknown as comprehensive") << 4 << false << QStringLiteral(" 综合");
+}
+
+void TestPractice::kindWords()
+{
+    QFETCH(int, tx);
+    QFETCH(bool, browserBoard);
+    QFETCH(QString, word);
+    QCOMPARE(kindWord(tx, browserBoard), word);
 }
 
 // ---- Rendering ----
@@ -486,6 +519,160 @@ void TestPractice::openingCaptionPlacesAndColours()
     b->show();
     QCOMPARE(backColour(b), 0x123456);
     QCOMPARE(backColour(b->Label2), 0x654321);
+}
+
+namespace {
+
+// What a board shows in one control when it opens: its design place in twips, its font, its text and
+// the entries of its list.
+struct ControlLook {
+    const char* control;
+    int left, top, width, height;
+    const char* family; // empty: the control shows no text of its own
+    double points;
+    bool bold;
+    const char* text; // nullptr: not fixed at opening
+    QStringList items;
+};
+
+QVector<ControlLook> boardControls(bool browserBoard)
+{
+    const QStringList delays1{"1", "2", "3", "4"};
+    const QStringList delays2{"2", "3", "4"};
+    const char* song = "宋体";
+    const char* hei = "黑体";
+    if (!browserBoard) {
+        return {
+            {"Label6", 120, 120, 4695, 375, song, 12, false, nullptr, {}},
+            {"Label10", 4800, 120, 2535, 375, hei, 15, true, "", {}}, // empty until the first judgement
+            {"Label5", 7320, 119, 2175, 375, song, 12, false, "已用时间 0:00:00", {}},
+            {"Check4", 9720, 119, 1215, 375, song, 10.5, false, "标记本题", {}},
+            {"Label8", 98, 480, 10695, 1695, "", 0, false, nullptr, {}},
+            {"Label2", 240, 600, 10515, 1575, song, 12, false, nullptr, {}},
+            {"Label11", 5280, 1320, 735, 735, hei, 42, true, "√", {}},
+            {"Label12", 5160, 1320, 735, 735, hei, 42, true, "×", {}},
+            {"Option1_0", 150, 2280, 255, 255, "", 0, false, nullptr, {}},
+            {"Check1_4", 150, 2280 + 4 * 630, 255, 255, "", 0, false, nullptr, {}},
+            {"Label3_0", 555, 2280, 10200, 555, song, 12, false, nullptr, {}},
+            {"Label3_4", 555, 2280 + 4 * 630, 10200, 555, song, 12, false, nullptr, {}},
+            {"Check2", 600, 5400, 2175, 375, song, 10.5, false, "自动翻页       秒", {}},
+            {"Combo1", 1800, 5400, 550, 330, song, 10.5, false, "1", delays1},
+            {"Check3", 600, 5760, 2175, 375, song, 10.5, false, "多选判断       秒", {}},
+            {"Combo2", 1800, 5760, 550, 330, song, 12, false, "3", delays2},
+            {"Check5", 600, 6120, 1695, 345, song, 10.5, false, "答题提示音", {}},
+            {"Command1", 2760, 5400, 1095, 615, song, 12, false, "上一题", {}},
+            {"Command2", 4005, 5400, 1095, 615, song, 12, false, "下一题", {}},
+            {"Command3", 5235, 5400, 1095, 615, song, 12, false, "确定", {}},
+            {"Command4", 6480, 5400, 1095, 615, song, 12, false, "交卷", {}},
+            {"Check6", 7800, 5520, 1335, 366, song, 10.5, false, "文字加粗", {}},
+            {"Combo3", 9000, 5520, 735, 360, song, 12, false, "12", {"9", "10", "12", "14", "16", "18", "20", "22"}},
+            {"Image1", 9960, 5400, 720, 600, "", 0, false, nullptr, {}},
+            {"Label13", 3480, 6120, 2055, 375, song, 12, false, "答题板自定义颜色", {}},
+            {"Label9", 5880, 6120, 2055, 375, song, 12, false, "我来写解析或改错", {}},
+            {"Label4", 75, 6480, 10815, 1575, song, 12, false, "", {}},
+        };
+    }
+    return {
+        {"WebBrowser1", 293, 120, 12135, 2055, "", 0, false, nullptr, {}},
+        {"Label14", 1050, 240, 10575, 975, song, 42, false, nullptr, {}},
+        {"Label6", 240, 2280, 5295, 375, song, 12, false, nullptr, {}},
+        {"Label10", 5640, 2280, 2175, 375, hei, 14.25, true, "", {}},
+        {"Label5", 9000, 2280, 2175, 375, song, 12, false, "已用时间 0:00:00", {}},
+        {"Check4", 11400, 2280, 1215, 375, song, 10.5, false, "标记本题", {}},
+        {"Label8", 240, 2640, 12255, 1695, "", 0, false, nullptr, {}},
+        {"Label2", 360, 2760, 12075, 1575, song, 12, false, nullptr, {}},
+        {"Label11", 6240, 3120, 1095, 975, hei, 42, true, "√", {}},
+        {"Label12", 5880, 3120, 975, 975, hei, 42, true, "×", {}},
+        {"Option1_0", 200, 4440, 255, 255, "", 0, false, nullptr, {}},
+        {"Check1_4", 200, 4440 + 4 * 630, 255, 255, "", 0, false, nullptr, {}},
+        {"Label3_0", 585, 4440, 11880, 555, song, 12, false, nullptr, {}},
+        {"Label3_4", 585, 4440 + 4 * 630, 11880, 555, song, 12, false, nullptr, {}},
+        {"Check2", 120, 7574, 2415, 375, song, 10.5, false, "自动翻页       秒", {}},
+        {"Combo1", 1320, 7560, 550, 330, song, 10.5, false, "1", delays1},
+        {"Check3", 120, 7920, 2415, 375, song, 10.5, false, "多选判断       秒", {}},
+        {"Combo2", 1320, 7920, 550, 330, song, 12, false, "3", delays2},
+        {"Check5", 8040, 7920, 1095, 375, song, 10.5, false, "提示音", {}},
+        {"Command1", 2520, 7680, 1095, 615, song, 12, false, "上一题", {}},
+        {"Command2", 3840, 7680, 1095, 615, song, 12, false, "下一题", {}},
+        {"Command3", 5160, 7680, 1095, 615, song, 12, false, "确定", {}},
+        {"Command4", 6480, 7680, 1095, 615, song, 12, false, "交卷", {}},
+        {"Check6", 8040, 7574, 1335, 345, song, 10.5, false, "文字加粗", {}},
+        {"Combo3", 9240, 7560, 735, 360, song, 12, false, "12", {"9", "10", "12", "14", "16", "18", "20", "24"}},
+        {"Image1", 11640, 7680, 720, 600, "", 0, false, nullptr, {}},
+        {"Label13", 10320, 7680, 1095, 255, song, 12, false, "自定颜色", {}},
+        {"Label9", 10320, 8040, 1095, 255, song, 12, false, "自写解析", {}},
+        {"Label4", 120, 8400, 12555, 1935, song, 12, false, "", {}},
+    };
+}
+
+QString shownText(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    return QString();
+}
+
+// "Combo2: font 10.5 pt, expected 12 pt" style differences of one control, empty when it looks right.
+QStringList lookDifferences(const QWidget* w, const ControlLook& want)
+{
+    QStringList d;
+    const QRect place = twipsRect(want.left, want.top, want.width, want.height);
+    if (w->geometry() != place)
+        d << QStringLiteral("place");
+    const QString family = QString::fromUtf8(want.family);
+    if (!family.isEmpty()) {
+        const QFont f = w->font();
+        if (f.family() != family)
+            d << QStringLiteral("family %1").arg(f.family());
+        if (f.pointSizeF() != want.points)
+            d << QStringLiteral("font %1 pt, expected %2 pt").arg(f.pointSizeF()).arg(want.points);
+        if (f.bold() != want.bold)
+            d << QStringLiteral("weight");
+    }
+    if (want.text && shownText(w) != QString::fromUtf8(want.text))
+        d << QStringLiteral("text [%1]").arg(shownText(w));
+    if (!want.items.isEmpty()) {
+        auto* combo = qobject_cast<const QComboBox*>(w);
+        QStringList items;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            items << combo->itemText(i);
+        if (!combo || !combo->isEditable() || items != want.items)
+            d << QStringLiteral("list [%1]").arg(items.join(u','));
+    }
+    return d;
+}
+
+} // namespace
+
+void TestPractice::controlPlacesFontsAndTexts_data()
+{
+    QTest::addColumn<bool>("browserBoard");
+    QTest::newRow("Formlxty") << false;
+    QTest::newRow("Formlxdt") << true;
+}
+
+void TestPractice::controlPlacesFontsAndTexts()
+{
+    QFETCH(bool, browserBoard);
+    // A calculation question puts the session on the browser board.
+    Rig rig({q(1, browserBoard ? 5 : 2, QStringLiteral("12"))});
+    PracticeBoard* b = rig.start();
+    QCOMPARE(b->isBrowserBoard(), browserBoard);
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("WebBrowser1")) != nullptr, browserBoard);
+    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Label14")) != nullptr, browserBoard);
+    QStringList differences;
+    for (const ControlLook& want : boardControls(browserBoard)) {
+        const QString name = QString::fromLatin1(want.control);
+        const QWidget* w = b->findChild<QWidget*>(name);
+        const QStringList d = w ? lookDifferences(w, want) : QStringList{QStringLiteral("missing")};
+        if (!d.isEmpty())
+            differences << name + QStringLiteral(": ") + d.join(QStringLiteral("; "));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 }
 
 void TestPractice::marksAreShownAndWrittenOnlyByTheLearner()
@@ -815,10 +1002,23 @@ void TestPractice::movingBackReshowsWithoutCounting()
     QCOMPARE(rig.stat(3, QStringLiteral("selnum")), 2);
 }
 
+void TestPractice::fiveOptionSingleResetsEveryShade_data()
+{
+    QTest::addColumn<bool>("browserBoard");
+    QTest::newRow("Formlxty") << false;
+    QTest::newRow("Formlxdt") << true;
+}
+
 void TestPractice::fiveOptionSingleResetsEveryShade()
 {
-    Rig rig({withE(q(1, 1, QStringLiteral("1")), QStringLiteral("选项戊"))});
+    QFETCH(bool, browserBoard);
+    QVector<Q> questions{withE(q(1, 1, QStringLiteral("1")), QStringLiteral("选项戊"))};
+    if (browserBoard)
+        questions << q(2, 5, QStringLiteral("12")); // shown after the single-choice question
+    Rig rig(questions);
     PracticeBoard* b = rig.start();
+    QCOMPARE(b->isBrowserBoard(), browserBoard);
+    QCOMPARE(rig.position(), 1);
     const BoardColours c = testColours();
     click(b->Label3[4]);
     QCOMPARE(rig.shade(4), c.DCcolor);
@@ -826,6 +1026,41 @@ void TestPractice::fiveOptionSingleResetsEveryShade()
     QCOMPARE(rig.shade(4), c.TBcolor);
     QCOMPARE(rig.shade(0), c.DDcolor);
     QVERIFY(!b->Option1[4]->isChecked());
+}
+
+void TestPractice::analysisLineAfterAJudgement_data()
+{
+    QTest::addColumn<int>("tx");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("jx");
+    QTest::addColumn<QString>("analysis"); // the knowledge point is always "知识点乙"
+    QTest::newRow("single, analysis then knowledge point")
+        << 1 << QStringLiteral("2") << QStringLiteral("解析甲") << QStringLiteral("  【正确答案：B】 解析甲知识点乙");
+    QTest::newRow("single, no analysis: the answer line alone")
+        << 1 << QStringLiteral("2") << QString() << QStringLiteral("  【正确答案：B】 ");
+    QTest::newRow("multi, analysis then knowledge point") << 2 << QStringLiteral("134") << QStringLiteral("解析甲")
+                                                          << QStringLiteral("  【正确答案：ACD】 解析甲知识点乙");
+    QTest::newRow("multi, no analysis: the answer line alone")
+        << 2 << QStringLiteral("134") << QString() << QStringLiteral("  【正确答案：ACD】 ");
+}
+
+void TestPractice::analysisLineAfterAJudgement()
+{
+    QFETCH(int, tx);
+    QFETCH(QString, key);
+    QFETCH(QString, jx);
+    QFETCH(QString, analysis);
+    Q x = q(1, tx, key);
+    x.jx = jx;
+    x.zsd = QStringLiteral("知识点乙");
+    Rig rig({x});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b->Label4->text().isEmpty());
+    if (tx == 1)
+        click(b->Label3[0]);
+    else
+        click(b->Command3);
+    QCOMPARE(b->Label4->text(), analysis);
 }
 
 void TestPractice::failedWriteBackIsToldOnceAndPracticeGoesOn()
