@@ -722,13 +722,19 @@ void PracticeBoard::Combo2_Change()
 
 // ---- Navigation and the end of the session ----
 
-void PracticeBoard::Command1_Click()
+Recordset* PracticeBoard::navigationCursor()
 {
+    // A pending page turn or judging delay is dropped by either move.
     Timer2->stop();
     Timer3->stop();
     if (m_sessionEnded)
-        return;
-    Recordset* rs = ctx().session.SessionPaper.get();
+        return nullptr;
+    return ctx().session.SessionPaper.get();
+}
+
+void PracticeBoard::Command1_Click()
+{
+    Recordset* rs = navigationCursor();
     if (!rs)
         return;
     try {
@@ -745,11 +751,7 @@ void PracticeBoard::Command1_Click()
 
 void PracticeBoard::Command2_Click()
 {
-    Timer2->stop();
-    Timer3->stop();
-    if (m_sessionEnded)
-        return;
-    Recordset* rs = ctx().session.SessionPaper.get();
+    Recordset* rs = navigationCursor();
     if (!rs)
         return;
     try {

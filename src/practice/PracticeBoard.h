@@ -120,6 +120,7 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     void PlayPromptSound(bool right);
     void recordResult(bool right);
     void armPageTurn();
+    Recordset* navigationCursor();
     void endOfPass();
     void startRedo();
     void applyTextFont();
