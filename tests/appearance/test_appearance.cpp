@@ -266,10 +266,16 @@ class TestAppearance : public QObject {
     void everyControlOfTheBoardTakesPart();
     void boardsStretchWithTheirWindow_data();
     void boardsStretchWithTheirWindow();
+    void maximisingThenRestoringComesBack_data();
     void maximisingThenRestoringComesBack();
+    void nothingMovesWhileMinimised_data();
     void nothingMovesWhileMinimised();
     void textSizeAndWeightTouchOnlyTheReadingTexts_data();
     void textSizeAndWeightTouchOnlyTheReadingTexts();
+
+    // The links from the practice boards to the editors
+    void editorLinksOnBothBoards_data();
+    void editorLinksOnBothBoards();
 
     // Colour scheme editor
     void colourEditorWindow();
@@ -402,9 +408,15 @@ void TestAppearance::boardsStretchWithTheirWindow()
     QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Command2"))->font().pointSizeF(), 12.0);
 }
 
+void TestAppearance::maximisingThenRestoringComesBack_data()
+{
+    everyControlOfTheBoardTakesPart_data();
+}
+
 void TestAppearance::maximisingThenRestoringComesBack()
 {
-    for (const BoardKind kind : {BoardKind::Formlxdt, BoardKind::Formcsdt}) {
+    QFETCH(BoardKind, kind);
+    {
         Rig rig(boardQuestions(kind) << q(2, 1, QStringLiteral("2")));
         QWidget* b = rig.open(kind);
         QVERIFY(b);
@@ -427,9 +439,15 @@ void TestAppearance::maximisingThenRestoringComesBack()
     }
 }
 
+void TestAppearance::nothingMovesWhileMinimised_data()
+{
+    everyControlOfTheBoardTakesPart_data();
+}
+
 void TestAppearance::nothingMovesWhileMinimised()
 {
-    for (const BoardKind kind : {BoardKind::Formlxty, BoardKind::Formcsdt}) {
+    QFETCH(BoardKind, kind);
+    {
         Rig rig(boardQuestions(kind));
         QWidget* b = rig.open(kind);
         QVERIFY(b);
@@ -532,6 +550,72 @@ void TestAppearance::textSizeAndWeightTouchOnlyTheReadingTexts()
     for (QWidget* w : readingTexts)
         QVERIFY(!w->font().bold());
     QVERIFY(othersUnchanged());
+}
+
+// ---- The links to the editors ----
+
+void TestAppearance::editorLinksOnBothBoards_data()
+{
+    QTest::addColumn<int>("tx"); // a single choice opens the plain board, a calculation the browser board
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("plain board, colours") << 1 << "Label13"
+                                          << "答题板自定义颜色"
+                                          << "Form2";
+    QTest::newRow("plain board, question") << 1 << "Label9"
+                                           << "我来写解析或改错"
+                                           << "FormUp";
+    QTest::newRow("browser board, colours") << 5 << "Label13"
+                                            << "自定颜色"
+                                            << "Form2";
+    QTest::newRow("browser board, question") << 5 << "Label9"
+                                             << "自写解析"
+                                             << "FormUp";
+}
+
+// Each link names its editor, shows a hand, opens the editor with the board hidden (its clock running
+// on) and the board named for the editor's return; the return shows the board again, after a save
+// with the question shown anew.
+void TestAppearance::editorLinksOnBothBoards()
+{
+    QFETCH(int, tx);
+    QFETCH(QString, link);
+    QFETCH(QString, text);
+    QFETCH(QString, editor);
+    Rig rig({q(1, tx, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    QVERIFY(b);
+    const bool browser = tx == 5;
+    QCOMPARE(b->isBrowserBoard(), browser);
+    auto* l = b->findChild<QLabel*>(link);
+    QVERIFY(l);
+    QCOMPARE(l->text(), text);
+    QCOMPARE(l->cursor().shape(), Qt::PointingHandCursor);
+
+    rig.ctx().session.BrowserBoardActive = !browser; // the link sets it, whatever it was before
+    click(l);
+    QCOMPARE(rig.ctx().session.BrowserBoardActive, browser);
+    QWidget* e = rig.hub->find(editor);
+    QVERIFY(e && e->isVisible());
+    QVERIFY(b->isHidden());
+    QVERIFY(b->Timer1->isActive());
+    QVERIFY(rig.desk.messages.isEmpty());
+
+    if (auto* f = qobject_cast<Form2*>(e)) {
+        click(f->Command3);
+    } else {
+        auto* u = qobject_cast<FormUp*>(e);
+        QVERIFY(u);
+        u->Text4->setPlainText(QStringLiteral("改过的选项"));
+        click(u->Command6);
+    }
+    QVERIFY(rig.gone(qPrintable(editor)));
+    QVERIFY(b->isVisible());
+    if (editor == QLatin1String("FormUp")) {
+        QVERIFY2(b->Label3[0]->text().contains(QStringLiteral("改过的选项")), qPrintable(b->Label3[0]->text()));
+        QCOMPARE(rig.stored(1, QStringLiteral("A")).toString(), QStringLiteral("改过的选项"));
+    }
 }
 
 // ---- Colour scheme editor ----
