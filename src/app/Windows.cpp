@@ -5,6 +5,7 @@
 #include "Formcsdt.h"
 #include "Mainbd.h"
 #include "PracticeBoard.h"
+#include "ProgressWindow.h"
 #include "Selmnsj.h"
 #include "Seltkfg.h"
 #include "Welcome.h"
@@ -21,4 +22,5 @@ void registerAllWindows(AppHub& hub)
     hub.registerWindowClass<Form1>(QStringLiteral("Form1"));
     hub.registerWindowClass<Formcsdt>(QStringLiteral("Formcsdt"));
     hub.registerWindowClass<Form4>(QStringLiteral("Form4"));
+    hub.registerWindowClass<ProgressWindow>(QStringLiteral("ProgressWindow"));
 }

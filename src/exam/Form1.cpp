@@ -21,12 +21,15 @@ const qint32 paleGreen = 0xC0FFC0;  // RGB(192,255,192)
 const qint32 buttonPink = 0xFFC0FF; // RGB(255,192,255)
 const qint32 darkBlue = 0xC00000;   // RGB(0,0,192)
 
-QPushButton* colouredButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+const QString progressWindow = QStringLiteral("ProgressWindow");
+
+QPushButton* colouredButton(QWidget* parent, const QString& name, const QString& caption, const QRect& place,
+                            double points = 12)
 {
     auto* b = new QPushButton(caption, parent);
     setDesignName(b, name);
     b->setGeometry(place);
-    b->setFont(designFont(QStringLiteral("宋体"), 12));
+    b->setFont(designFont(QStringLiteral("宋体"), points));
     setBackColour(b, buttonPink);
     return b;
 }
@@ -66,8 +69,12 @@ Form1::Form1(WindowHub& hub, QWidget* parent)
         colouredButton(this, QStringLiteral("Command1"), QStringLiteral("刷新"), twipsRect(6840, 6480, 1455, 615));
     Command2 =
         colouredButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), twipsRect(8760, 6480, 1455, 615));
+    // In the strip between the list and the brand line, clear of both and of the two buttons.
+    Command3 = colouredButton(this, QStringLiteral("Command3"), QStringLiteral("成绩走势"),
+                              twipsRect(120, 6285, 1455, 300), 10.5);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
 
     centreOnScreen(this);
     fillList();
@@ -98,7 +105,19 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    if (QWidget* progress = m_hub.find(progressWindow))
+        m_hub.unload(progress);
     m_hub.unload(this);
+}
+
+// Opened afresh at every click, so it shows rows stored since it was last opened.
+void Form1::Command3_Click()
+{
+    if (QWidget* old = m_hub.find(progressWindow))
+        m_hub.unload(old);
+    if (!m_hub.show(progressWindow))
+        m_hub.desktop().message(this, QStringLiteral("成绩走势窗口无法打开，请与开发者联系！"),
+                                m_hub.context().settings.BrandLine, MsgButtons::Ok, true);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

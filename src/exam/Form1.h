@@ -10,7 +10,8 @@ class ScoreHistoryModel;
 class WindowHub;
 
 // The score history: every row of the score table, newest first, in a report list. It only reads;
-// "刷新" reads the table again, "退出" closes the window. Opening it reads the table: when that fails
+// "刷新" reads the table again, "退出" closes the window (and the progress window beside it); "成绩走势"
+// opens the progress window beside it. Opening it reads the table: when that fails
 // the constructor throws StoreError, so the main board that asked for it can say why.
 class Form1 : public QWidget {
     Q_OBJECT
@@ -22,9 +23,11 @@ class Form1 : public QWidget {
     QLabel* Label1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr; // "成绩走势": the progress window beside this one
 
     void Command1_Click();
     void Command2_Click();
+    void Command3_Click();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

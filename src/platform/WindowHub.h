@@ -38,3 +38,13 @@ class ExamQuestionView {
     virtual ~ExamQuestionView() = default;
     virtual void ShowExamQuestion() = 0;
 };
+
+// Smart selection opened on a choice made elsewhere (the progress window's "去练习").
+class SelectionChoiceView {
+  public:
+    virtual ~SelectionChoiceView() = default;
+    // Chooses chapter `chapter` (0 = all chapters) and history filter `historyFilter` as the learner's
+    // clicks would, and ticks every type box, or only box `onlyTypeBox` (0..4) when it is not -1. False
+    // when the window has no such chapter or filter.
+    virtual bool chooseForPractice(int chapter, int historyFilter, int onlyTypeBox) = 0;
+};

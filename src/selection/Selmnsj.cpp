@@ -359,6 +359,20 @@ void Selmnsj::Image1_Click()
         m_hub.unload(this);
 }
 
+// The same steps as the learner's clicks, so the counts, the captions and the session values follow.
+bool Selmnsj::chooseForPractice(int chapter, int historyFilter, int onlyTypeBox)
+{
+    if (!m_loaded || chapter < 0 || chapter >= Option2.size() || historyFilter < 0 ||
+        historyFilter >= SmartSelection::HistoryFilters || onlyTypeBox < -1 || onlyTypeBox >= SmartSelection::TypeBoxes)
+        return false;
+    Label5_Click(chapter);
+    ChapterPane->ensureWidgetVisible(Option2[chapter]);
+    Label6_Click(historyFilter);
+    for (int b = 0; b < SmartSelection::TypeBoxes; ++b)
+        box(b)->setChecked(onlyTypeBox < 0 || b == onlyTypeBox);
+    return true;
+}
+
 void Selmnsj::paintEvent(QPaintEvent* event)
 {
     // The background never changes: drawn once, then copied wherever a count's caption repaints.

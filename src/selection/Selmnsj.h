@@ -1,5 +1,6 @@
 #pragma once
 #include "SmartSelection.h"
+#include "WindowHub.h"
 
 #include <QPixmap>
 #include <QVector>
@@ -14,11 +15,10 @@ class QPainter;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class WindowHub;
 
 // Smart selection: the learner narrows the chosen bank by chapter, history and question type and
 // sees the counts as they choose; "练习模式" starts a practice session over exactly those questions.
-class Selmnsj : public QWidget {
+class Selmnsj : public QWidget, public SelectionChoiceView {
     Q_OBJECT
   public:
     explicit Selmnsj(WindowHub& hub, QWidget* parent = nullptr);
@@ -56,6 +56,8 @@ class Selmnsj : public QWidget {
     void Command1_Click();
     void Command2_Click();
     void Image1_Click();
+
+    bool chooseForPractice(int chapter, int historyFilter, int onlyTypeBox) override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

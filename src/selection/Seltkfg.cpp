@@ -1,6 +1,7 @@
 #include "Seltkfg.h"
 #include "AppContext.h"
 #include "BackPicture.h"
+#include "BankCatalogue.h"
 #include "Twips.h"
 #include "Widgets.h"
 #include "WindowHub.h"
@@ -59,19 +60,15 @@ Seltkfg::Seltkfg(WindowHub& hub, QWidget* parent)
 void Seltkfg::Form_Load()
 {
     AppContext& ctx = m_hub.context();
-    m_subject = QStringLiteral("财会");
-    ctx.bank.ChapterKey = QStringLiteral("cwkjztsj");
+    m_subject = catalogueBank().subject;
+    ctx.bank.ChapterKey = catalogueBank().ChapterKey;
     setWindowTitle(ctx.settings.BrandLine + QStringLiteral("--请您选择学习题库！"));
     Label3->setText(QStringLiteral("2014注税") + m_subject + QStringLiteral("Tavrin题库"));
 }
 
 void Seltkfg::Label4_Click()
 {
-    BankContext& b = m_hub.context().bank;
-    // The title starts afresh at every choice, so an earlier session's chapter does not pile up.
-    b.BankName = m_subject + QStringLiteral("真题");
-    b.BankTitle = b.BankName;
-    b.BankTable = QStringLiteral("cwkjzt13");
+    chooseCatalogueBank(m_hub.context().bank);
     // Smart selection that cannot open the bank has said why; the catalogue then stays.
     if (m_hub.show(QStringLiteral("Selmnsj")))
         m_hub.unload(this);

@@ -1,0 +1,106 @@
+#include "ScoreTrend.h"
+#include "AppContext.h"
+#include "Recordset.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ScoreStoreGuard {
+    AppContext& ctx;
+    ~ScoreStoreGuard() { CloseScoreStore(ctx); }
+};
+
+const QString examMode = QStringLiteral("全真模式");
+const QString practiceMode = QStringLiteral("练习模式");
+
+QDateTime firstOf(const QVector<TrendPoint>& a, const QVector<TrendPoint>& b)
+{
+    if (a.isEmpty())
+        return b.isEmpty() ? QDateTime() : b.first().when;
+    return b.isEmpty() ? a.first().when : std::min(a.first().when, b.first().when);
+}
+
+QDateTime lastOf(const QVector<TrendPoint>& a, const QVector<TrendPoint>& b)
+{
+    if (a.isEmpty())
+        return b.isEmpty() ? QDateTime() : b.last().when;
+    return b.isEmpty() ? a.last().when : std::max(a.last().when, b.last().when);
+}
+
+} // namespace
+
+QDateTime ScoreTrend::first() const
+{
+    return firstOf(exams, practice);
+}
+
+QDateTime ScoreTrend::last() const
+{
+    return lastOf(exams, practice);
+}
+
+double ScoreTrend::highest() const
+{
+    double h = 0;
+    for (const auto* series : {&exams, &practice})
+        for (const TrendPoint& p : *series)
+            h = std::max(h, p.score);
+    return h;
+}
+
+QDateTime parseScoreTime(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    const QString text = stored.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    static const QString formats[] = {
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss"),
+        QStringLiteral("yyyy-M-d H:mm:ss"),    QStringLiteral("yyyy/M/d H:mm"),       QStringLiteral("yyyy-M-d H:mm"),
+    };
+    for (const QString& f : formats) {
+        const QDateTime t = QDateTime::fromString(text, f);
+        if (t.isValid())
+            return t;
+    }
+    for (const QString& f : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
+        const QDate d = QDate::fromString(text, f);
+        if (d.isValid())
+            return d.startOfDay();
+    }
+    return {};
+}
+
+ScoreTrend BuildScoreTrend(const QVector<ScoreRow>& rows)
+{
+    ScoreTrend t;
+    for (const ScoreRow& r : rows) {
+        const QDateTime when = parseScoreTime(r.when);
+        bool numeric = false;
+        const double score = r.score.isNull() ? 0 : r.score.toDouble(&numeric);
+        QVector<TrendPoint>* series = r.mode == examMode ? &t.exams : r.mode == practiceMode ? &t.practice : nullptr;
+        if (!when.isValid() || !numeric || !series) {
+            ++t.unreadable;
+            continue;
+        }
+        series->append({when, score});
+    }
+    const auto byTime = [](const TrendPoint& a, const TrendPoint& b) { return a.when < b.when; };
+    std::stable_sort(t.exams.begin(), t.exams.end(), byTime);
+    std::stable_sort(t.practice.begin(), t.practice.end(), byTime);
+    return t;
+}
+
+QVector<ScoreRow> ReadScoreRows(AppContext& ctx)
+{
+    OpenScoreStore(ctx);
+    ScoreStoreGuard guard{ctx};
+    Recordset rs(*ctx.ScoreStore, QStringLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid"), CursorKind::ForwardOnly);
+    QVector<ScoreRow> rows;
+    rows.reserve(rs.recordCount());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.append({rs.field(0).toString(), rs.field(1), rs.field(2)});
+    return rows;
+}
