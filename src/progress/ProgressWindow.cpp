@@ -29,7 +29,7 @@ const qint32 paleGreen = 0xC0FFC0;  // RGB(192,255,192), as the score history
 const qint32 buttonPink = 0xFFC0FF; // RGB(255,192,255)
 const qint32 darkBlue = 0xC00000;   // RGB(0,0,192)
 const qint32 grey = 0x505050;
-const int rowHeight = 50;
+const int rowHeight = 45; // five types fit without scrolling
 const int buttonWidth = 64;
 
 QString percent(double share)
@@ -84,7 +84,6 @@ QScrollArea* listArea(QWidget* parent, const QString& name, const QRect& place)
     a->setObjectName(name);
     a->setGeometry(place);
     a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     a->setWidgetResizable(true);
     a->setFrameShape(QFrame::StyledPanel);
     return a;
@@ -173,7 +172,11 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const int width = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width();
+    // The scroll bar only when the rows outgrow the list; the rows take the width left beside it.
+    const bool scrolls = spots.size() * rowHeight > list->height() - 2 * list->frameWidth();
+    list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int width =
+        list->width() - 2 * list->frameWidth() - (scrolls ? list->verticalScrollBar()->sizeHint().width() : 0);
     const QString prefix = list == ChapterList ? QStringLiteral("chapter") : QStringLiteral("type");
     for (int i = 0; i < spots.size(); ++i) {
         const WeakSpot& s = spots[i];
@@ -194,7 +197,7 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
         auto* caption = new QLabel(row);
         caption->setObjectName(QStringLiteral("caption"));
         caption->setFont(designFont(QStringLiteral("宋体"), 10.5));
-        caption->setGeometry(6, 4, textWidth, 20);
+        caption->setGeometry(6, 2, textWidth, 20);
         caption->setText(caption->fontMetrics().elidedText(s.caption, Qt::ElideRight, textWidth));
         if (caption->text() != s.caption)
             caption->setToolTip(s.caption);
@@ -202,17 +205,17 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
         const int countWidth = 58;
         auto* bar = new ShareBar(s.share(), row);
         bar->setObjectName(QStringLiteral("bar"));
-        bar->setGeometry(6, 27, textWidth - countWidth - 4, 17);
+        bar->setGeometry(6, 24, textWidth - countWidth - 4, 16);
         auto* count = new QLabel(QStringLiteral("依据%1题").arg(s.questions), row);
         count->setObjectName(QStringLiteral("count"));
         count->setFont(designFont(QStringLiteral("宋体"), 9));
-        count->setGeometry(6 + textWidth - countWidth, 27, countWidth, 17);
+        count->setGeometry(6 + textWidth - countWidth, 24, countWidth, 16);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
         auto* go = new QPushButton(QStringLiteral("去练习"), row);
         go->setObjectName(QStringLiteral("practise"));
         go->setFont(designFont(QStringLiteral("宋体"), 9));
-        go->setGeometry(width - buttonWidth - 6, (rowHeight - 28) / 2, buttonWidth, 28);
+        go->setGeometry(width - buttonWidth - 6, (rowHeight - 26) / 2, buttonWidth, 26);
         if (!s.practisable) {
             go->setEnabled(false);
             go->setToolTip(QStringLiteral("智能选题里没有这一组题。"));

@@ -16,7 +16,7 @@ const QColor textColour(50, 60, 70);
 
 // Room around the plot: score labels and title at the left, dates and title below, legend above.
 const qreal leftRoom = 58, rightRoom = 18, topRoom = 30, bottomRoom = 48;
-const int maxTicks = 6;
+const int maxTicks = 8;
 const int markerLimit = 150; // series longer than this are drawn as a line alone
 const qreal hoverReach = 10; // pixels
 
@@ -73,8 +73,8 @@ QPointF TrendChart::pointPosition(int s, int index) const
 void TrendChart::layoutPoints()
 {
     const QRectF plot = plotArea();
-    // Ticks about every 90 pixels at the most.
-    m_ticks = timeTicks(m_range, std::clamp(int(plot.width() / 90), 2, maxTicks + 2));
+    // Ticks about every 75 pixels at the most.
+    m_ticks = timeTicks(m_range, std::clamp(int(plot.width() / 75), 2, maxTicks));
     const qint64 span = m_range.from.isValid() ? std::max<qint64>(1, m_range.from.msecsTo(m_range.to)) : 1;
     for (int s = 0; s < 2; ++s) {
         const QVector<TrendPoint>& points = series(s);

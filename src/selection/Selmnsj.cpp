@@ -365,7 +365,10 @@ bool Selmnsj::chooseForPractice(int chapter, int historyFilter, int onlyTypeBox)
     if (!m_loaded || chapter < 0 || chapter >= Option2.size() || historyFilter < 0 ||
         historyFilter >= SmartSelection::HistoryFilters || onlyTypeBox < -1 || onlyTypeBox >= SmartSelection::TypeBoxes)
         return false;
-    Label5_Click(chapter);
+    // A chapter already chosen is left as it is, as a learner would (choosing "全部试题" again would
+    // put the bank total into ChapterLabel).
+    if (m_sel.ChosenChapter != chapter)
+        Label5_Click(chapter);
     ChapterPane->ensureWidgetVisible(Option2[chapter]);
     Label6_Click(historyFilter);
     for (int b = 0; b < SmartSelection::TypeBoxes; ++b)
