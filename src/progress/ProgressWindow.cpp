@@ -51,8 +51,9 @@ class ShareBar : public QWidget {
         p.setPen(QPen(QColor(170, 180, 175), 1));
         p.setBrush(QColor(245, 247, 246));
         p.drawRoundedRect(r, 3, 3);
-        const QColor fill = m_share < 0.6 ? QColor(226, 96, 76) : m_share < 0.8 ? QColor(236, 170, 60)
-                                                                                 : QColor(80, 170, 100);
+        const QColor fill = m_share < 0.6   ? QColor(226, 96, 76)
+                            : m_share < 0.8 ? QColor(236, 170, 60)
+                                            : QColor(80, 170, 100);
         if (m_share > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
@@ -107,14 +108,14 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
     Chart->setGeometry(twipsRect(180, 570, 8640, 4050));
     TrendNote = label(this, QStringLiteral("TrendNote"), QString(), twipsRect(240, 4665, 8520, 300), 9, false, grey);
 
-    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("薄弱环节"), twipsRect(240, 5025, 1500, 360), 13, true,
-                   darkBlue);
-    label(this, QStringLiteral("Label3"), QStringLiteral("正确率由低到高，只计做过的题"), twipsRect(1740, 5085, 7000, 300),
-          9, false, grey);
-    ChapterHeading =
-        label(this, QStringLiteral("ChapterHeading"), QStringLiteral("按章节"), twipsRect(240, 5445, 4500, 300), 10.5, true);
-    TypeHeading =
-        label(this, QStringLiteral("TypeHeading"), QStringLiteral("按题型"), twipsRect(5160, 5445, 3600, 300), 10.5, true);
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("薄弱环节"), twipsRect(240, 5025, 1500, 360), 13,
+                   true, darkBlue);
+    label(this, QStringLiteral("Label3"), QStringLiteral("正确率由低到高，只计做过的题"),
+          twipsRect(1740, 5085, 7000, 300), 9, false, grey);
+    ChapterHeading = label(this, QStringLiteral("ChapterHeading"), QStringLiteral("按章节"),
+                           twipsRect(240, 5445, 4500, 300), 10.5, true);
+    TypeHeading = label(this, QStringLiteral("TypeHeading"), QStringLiteral("按题型"), twipsRect(5160, 5445, 3600, 300),
+                        10.5, true);
     ChapterList = listArea(this, QStringLiteral("ChapterList"), twipsRect(180, 5775, 4800, 3480));
     TypeList = listArea(this, QStringLiteral("TypeList"), twipsRect(5100, 5775, 3720, 3480));
     WeakNote = label(this, QStringLiteral("WeakNote"), QString(), twipsRect(240, 9300, 6960, 660), 9, false, grey);
@@ -155,7 +156,8 @@ void ProgressWindow::loadWeakSpots()
         if (m_weak.isEmpty())
             note = QStringLiteral("题库里还没有做过的题。做过练习或模拟考试后，这里会列出您的薄弱环节。");
         if (m_weak.brokenRows > 0)
-            note += QStringLiteral("有%1道题的做题次数记录有误（做对次数多于做题次数），没有计入。").arg(m_weak.brokenRows);
+            note +=
+                QStringLiteral("有%1道题的做题次数记录有误（做对次数多于做题次数），没有计入。").arg(m_weak.brokenRows);
     } catch (const StoreError& e) {
         m_weak = {};
         note = QStringLiteral("题库无法读取：") + e.message();
@@ -223,11 +225,12 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
             go->setEnabled(false);
             go->setToolTip(QStringLiteral("这些题从来没有做错过。"));
         } else {
-            go->setToolTip(s.kind == WeakSpot::Kind::Chapter
-                               ? QStringLiteral("打开智能选题：%1，一次及以上做错（%2题）").arg(s.caption).arg(s.wrongQuestions)
-                               : QStringLiteral("打开智能选题：全部试题，只选%1，一次及以上做错（%2题）")
-                                     .arg(s.caption)
-                                     .arg(s.wrongQuestions));
+            go->setToolTip(
+                s.kind == WeakSpot::Kind::Chapter
+                    ? QStringLiteral("打开智能选题：%1，一次及以上做错（%2题）").arg(s.caption).arg(s.wrongQuestions)
+                    : QStringLiteral("打开智能选题：全部试题，只选%1，一次及以上做错（%2题）")
+                          .arg(s.caption)
+                          .arg(s.wrongQuestions));
         }
         connect(go, &QPushButton::clicked, this, [this, s] { practise(s); });
         buttons.append(go);
@@ -267,8 +270,9 @@ void ProgressWindow::practise(const WeakSpot& spot)
     const int box = spot.kind == WeakSpot::Kind::Type ? spot.typeBox() : -1;
     auto* view = dynamic_cast<SelectionChoiceView*>(selection);
     if (!view || !view->chooseForPractice(chapter, practiseHistoryFilter, box))
-        m_hub.desktop().message(selection, QStringLiteral("没能在智能选题中选好“%1”，请您自己选择章节和做题记录。").arg(spot.caption),
-                                ctx.settings.BrandLine, MsgButtons::Ok, true);
+        m_hub.desktop().message(
+            selection, QStringLiteral("没能在智能选题中选好“%1”，请您自己选择章节和做题记录。").arg(spot.caption),
+            ctx.settings.BrandLine, MsgButtons::Ok, true);
     // The learner goes on from smart selection; every way back leads to a main board loaded anew.
     for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("Mainbd")})
         if (QWidget* w = m_hub.find(name))

@@ -27,7 +27,7 @@ class ProgressWindow : public QWidget {
     QLabel* TypeHeading = nullptr;
     QScrollArea* ChapterList = nullptr;
     QScrollArea* TypeList = nullptr;
-    QLabel* WeakNote = nullptr; // nothing answered yet, rows left out, or why the bank could not be read
+    QLabel* WeakNote = nullptr;      // nothing answered yet, rows left out, or why the bank could not be read
     QPushButton* Command1 = nullptr; // "关闭"
 
     const WeakSpots& weakSpots() const { return m_weak; }

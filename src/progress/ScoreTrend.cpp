@@ -49,26 +49,57 @@ double ScoreTrend::highest() const
     return h;
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss", the form this program stores, read digit by digit: the general parser
+// costs microseconds a row, which 10,000 rows turn into a pause.
+QDateTime storedForm(const QString& t)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return {};
+    const auto number = [&t](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const QDate d(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!d.isValid() || !time.isValid())
+        return {};
+    return QDateTime(d, time, Qt::UTC);
+}
+
+} // namespace
+
 QDateTime parseScoreTime(const QVariant& stored)
 {
-    if (stored.typeId() == QMetaType::QDateTime)
-        return stored.toDateTime();
+    if (stored.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = stored.toDateTime();
+        return QDateTime(t.date(), t.time(), Qt::UTC);
+    }
     const QString text = stored.toString().trimmed();
     if (text.isEmpty())
         return {};
+    if (const QDateTime t = storedForm(text); t.isValid())
+        return t;
     static const QString formats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss"),
-        QStringLiteral("yyyy-M-d H:mm:ss"),    QStringLiteral("yyyy/M/d H:mm"),       QStringLiteral("yyyy-M-d H:mm"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss"), QStringLiteral("yyyy-M-d H:mm:ss"),
+        QStringLiteral("yyyy/M/d H:mm"),       QStringLiteral("yyyy-M-d H:mm"),
     };
     for (const QString& f : formats) {
         const QDateTime t = QDateTime::fromString(text, f);
         if (t.isValid())
-            return t;
+            return QDateTime(t.date(), t.time(), Qt::UTC);
     }
     for (const QString& f : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
         const QDate d = QDate::fromString(text, f);
         if (d.isValid())
-            return d.startOfDay();
+            return QDateTime(d, QTime(0, 0), Qt::UTC);
     }
     return {};
 }
@@ -97,7 +128,8 @@ QVector<ScoreRow> ReadScoreRows(AppContext& ctx)
 {
     OpenScoreStore(ctx);
     ScoreStoreGuard guard{ctx};
-    Recordset rs(*ctx.ScoreStore, QStringLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid"), CursorKind::ForwardOnly);
+    Recordset rs(*ctx.ScoreStore, QStringLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid"),
+                 CursorKind::ForwardOnly);
     QVector<ScoreRow> rows;
     rows.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

@@ -35,7 +35,9 @@ struct ScoreTrend {
 };
 
 // 交卷时间 as this program stores it ("2024-05-01 09:30:00") or as older files may hold it
-// ("2024/5/1 9:30:00", ISO with a "T", a date alone). Invalid when none fits.
+// ("2024/5/1 9:30:00", ISO with a "T", a date alone). Invalid when none fits. The result is the
+// wall-clock time as stored, held as UTC: no time zone rule can move, merge or drop a learner's
+// points, and comparing them costs no zone look-ups.
 QDateTime parseScoreTime(const QVariant& stored);
 
 ScoreTrend BuildScoreTrend(const QVector<ScoreRow>& rows);

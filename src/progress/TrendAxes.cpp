@@ -11,10 +11,10 @@ struct Step {
     int n;
 };
 
-const Step steps[] = {{Unit::Hour, 1},  {Unit::Hour, 2},  {Unit::Hour, 3},   {Unit::Hour, 6},  {Unit::Hour, 12},
-                      {Unit::Day, 1},   {Unit::Day, 2},   {Unit::Week, 1},   {Unit::Week, 2},  {Unit::Month, 1},
-                      {Unit::Month, 2}, {Unit::Month, 3}, {Unit::Month, 6},  {Unit::Year, 1},  {Unit::Year, 2},
-                      {Unit::Year, 5},  {Unit::Year, 10}, {Unit::Year, 20},  {Unit::Year, 50}, {Unit::Year, 100}};
+const Step steps[] = {{Unit::Hour, 1},  {Unit::Hour, 2},  {Unit::Hour, 3},  {Unit::Hour, 6},  {Unit::Hour, 12},
+                      {Unit::Day, 1},   {Unit::Day, 2},   {Unit::Week, 1},  {Unit::Week, 2},  {Unit::Month, 1},
+                      {Unit::Month, 2}, {Unit::Month, 3}, {Unit::Month, 6}, {Unit::Year, 1},  {Unit::Year, 2},
+                      {Unit::Year, 5},  {Unit::Year, 10}, {Unit::Year, 20}, {Unit::Year, 50}, {Unit::Year, 100}};
 
 // The first tick of a step at or after `t`.
 QDateTime firstTick(const QDateTime& t, Step s)
@@ -24,20 +24,20 @@ QDateTime firstTick(const QDateTime& t, Step s)
     switch (s.unit) {
     case Unit::Hour: {
         const int hour = t.time().hour() / s.n * s.n;
-        tick = QDateTime(d, QTime(hour, 0));
+        tick = QDateTime(d, QTime(hour, 0), t.timeSpec());
         break;
     }
     case Unit::Day:
-        tick = d.startOfDay();
+        tick = d.startOfDay(t.timeSpec());
         break;
     case Unit::Week:
-        tick = d.addDays(1 - d.dayOfWeek()).startOfDay();
+        tick = d.addDays(1 - d.dayOfWeek()).startOfDay(t.timeSpec());
         break;
     case Unit::Month:
-        tick = QDate(d.year(), (d.month() - 1) / s.n * s.n + 1, 1).startOfDay();
+        tick = QDate(d.year(), (d.month() - 1) / s.n * s.n + 1, 1).startOfDay(t.timeSpec());
         break;
     case Unit::Year:
-        tick = QDate(d.year() / s.n * s.n, 1, 1).startOfDay();
+        tick = QDate(d.year() / s.n * s.n, 1, 1).startOfDay(t.timeSpec());
         break;
     }
     return tick;
@@ -134,6 +134,31 @@ QString timeAxisTitle(const TimeRange& range)
 double scoreAxisTop(double highest)
 {
     return highest <= 100 ? 100 : std::ceil(highest / 10) * 10;
+}
+
+QVector<QPointF> thinForDrawing(const QVector<QPointF>& points)
+{
+    QVector<QPointF> out;
+    out.reserve(std::min<qsizetype>(points.size(), 4096));
+    qsizetype i = 0;
+    while (i < points.size()) {
+        const qreal column = std::floor(points[i].x());
+        qsizetype end = i + 1;
+        qsizetype low = i, high = i;
+        for (; end < points.size() && std::floor(points[end].x()) == column; ++end) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+        }
+        // First, then the extremes in the order they came, then last; each once.
+        qsizetype keep[4] = {i, std::min(low, high), std::max(low, high), end - 1};
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || keep[k] != keep[k - 1])
+                out.append(points[keep[k]]);
+        i = end;
+    }
+    return out;
 }
 
 QString pointText(const QString& series, const TrendPoint& point)

@@ -2,6 +2,7 @@
 #include "ScoreTrend.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -33,6 +34,11 @@ QString timeAxisTitle(const TimeRange& range);
 
 // 100, or the highest score rounded up to a multiple of ten when a paper counts more points.
 double scoreAxisTop(double highest);
+
+// A line through many points, thinned for drawing without changing what it looks like: of the points
+// falling into one pixel column it keeps the first, the lowest, the highest and the last, in their
+// order. `points` run left to right.
+QVector<QPointF> thinForDrawing(const QVector<QPointF>& points);
 
 // "全真模式　2024年5月1日 10:30　成绩 85.5"
 QString pointText(const QString& series, const TrendPoint& point);

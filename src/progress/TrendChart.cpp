@@ -17,8 +17,9 @@ const QColor textColour(50, 60, 70);
 // Room around the plot: score labels and title at the left, dates and title below, legend above.
 const qreal leftRoom = 58, rightRoom = 18, topRoom = 30, bottomRoom = 48;
 const int maxTicks = 8;
-const int markerLimit = 150; // series longer than this are drawn as a line alone
-const qreal hoverReach = 10; // pixels
+const int markerLimit = 150;    // series longer than this are drawn as a line alone
+const qreal hoverReach = 10;    // pixels
+const qsizetype linePiece = 32; // points of a line drawn in one stroke
 
 QFont chartFont(double points, bool bold = false)
 {
@@ -85,6 +86,7 @@ void TrendChart::layoutPoints()
             const qreal y = plot.bottom() - plot.height() * std::clamp(points[i].score / m_top, 0.0, 1.0);
             out[i] = QPointF(x, y);
         }
+        m_lines[s] = thinForDrawing(out);
     }
 }
 
@@ -193,9 +195,15 @@ void TrendChart::paintEvent(QPaintEvent*)
         const QVector<QPointF>& points = m_positions[s];
         if (points.isEmpty())
             continue;
-        p.setPen(QPen(colours[s], points.size() > markerLimit ? 1.2 : 2));
+        QPen line(colours[s], points.size() > markerLimit ? 1.2 : 2);
+        line.setCosmetic(true);
+        p.setPen(line);
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(points.constData(), int(points.size()));
+        // In short pieces: the raster engine strokes an antialiased polyline as one outline, which
+        // for a line of thousands of points zigzagging over itself costs a hundred times as much.
+        const QVector<QPointF>& l = m_lines[s];
+        for (qsizetype from = 0; from + 1 < l.size(); from += linePiece)
+            p.drawPolyline(l.constData() + from, int(std::min<qsizetype>(linePiece + 1, l.size() - from)));
         if (points.size() <= markerLimit) {
             p.setBrush(Qt::white);
             for (const QPointF& pt : points)

@@ -46,6 +46,7 @@ class TrendChart : public QWidget {
     double m_top = 100;
     QVector<TimeTick> m_ticks;
     QVector<QPointF> m_positions[2];
+    QVector<QPointF> m_lines[2]; // the positions thinned for drawing the lines
     int m_hoverSeries = -1;
     int m_hoverIndex = -1;
     QString m_hoverText;

@@ -103,7 +103,7 @@ struct Rig : WindowRig {
 
 QDateTime at(int day, int hour)
 {
-    return QDateTime(QDate(2024, 5, day), QTime(hour, 0));
+    return QDateTime(QDate(2024, 5, day), QTime(hour, 0), Qt::UTC);
 }
 
 // A row of a weak-spot list as "caption | bar share | count | 去练习 enabled".
@@ -112,10 +112,10 @@ QStringList rows(QScrollArea* list)
     QStringList out;
     for (int i = 0;; ++i) {
         auto* row = list->widget()->findChild<QWidget*>(QStringLiteral("%1Row%2")
-                                                             .arg(list->objectName() == QStringLiteral("ChapterList")
-                                                                      ? QStringLiteral("chapter")
-                                                                      : QStringLiteral("type"))
-                                                             .arg(i));
+                                                            .arg(list->objectName() == QStringLiteral("ChapterList")
+                                                                     ? QStringLiteral("chapter")
+                                                                     : QStringLiteral("type"))
+                                                            .arg(i));
         if (!row)
             return out;
         auto* go = row->findChild<QPushButton*>(QStringLiteral("practise"));
@@ -316,7 +316,8 @@ void TestProgress::noRowsSaysSo()
     QVERIFY(p);
     QVERIFY(p->Chart->trend().isEmpty());
     QVERIFY(p->Chart->ticks().isEmpty());
-    QCOMPARE(TrendChart::emptyText(), QStringLiteral("还没有成绩记录。做完一次练习或模拟考试后，这里会画出您的成绩走势。"));
+    QCOMPARE(TrendChart::emptyText(),
+             QStringLiteral("还没有成绩记录。做完一次练习或模拟考试后，这里会画出您的成绩走势。"));
     // Nothing answered yet either: a sentence, no rows.
     QVERIFY(p->WeakNote->text().startsWith(QStringLiteral("题库里还没有做过的题。")));
     QCOMPARE(rows(p->ChapterList), QStringList());

@@ -21,9 +21,10 @@ namespace {
 const QString exam = QStringLiteral("全真模式");
 const QString practice = QStringLiteral("练习模式");
 
+// Score times are the wall-clock times as stored, held as UTC.
 QDateTime at(int month, int day, int hour = 9, int minute = 0)
 {
-    return QDateTime(QDate(2024, month, day), QTime(hour, minute));
+    return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC);
 }
 
 ScoreRow row(const QString& mode, const QVariant& when, const QVariant& score)
@@ -83,6 +84,8 @@ class TestProgressLogic : public QObject {
     void timeTicks_data();
     void timeTicks();
     void axisTitleAndPointText();
+    void thinning_data();
+    void thinning();
 
     void weakSpots_data();
     void weakSpots();
@@ -119,13 +122,17 @@ void TestProgressLogic::trendSeries_data()
         << QVector<TrendPoint>{} << QVector<TrendPoint>{{at(5, 1), 40}, {at(5, 1), 90}} << 0;
     // Rows that cannot be placed are counted, not drawn at some made-up place.
     QTest::newRow("unreadable rows left out")
-        << QVector<ScoreRow>{row(exam, QStringLiteral("昨天"), 80), row(exam, stored(at(5, 1)), QVariant()),
-                             row(exam, stored(at(5, 1)), QStringLiteral("八十")), row(QStringLiteral("其他"), stored(at(5, 1)), 50),
-                             row(exam, QString(), 70), row(practice, stored(at(5, 2)), QStringLiteral("66.5"))}
+        << QVector<ScoreRow>{row(exam, QStringLiteral("昨天"), 80),
+                             row(exam, stored(at(5, 1)), QVariant()),
+                             row(exam, stored(at(5, 1)), QStringLiteral("八十")),
+                             row(QStringLiteral("其他"), stored(at(5, 1)), 50),
+                             row(exam, QString(), 70),
+                             row(practice, stored(at(5, 2)), QStringLiteral("66.5"))}
         << QVector<TrendPoint>{} << QVector<TrendPoint>{{at(5, 2), 66.5}} << 5;
-    QTest::newRow("older date form")
-        << QVector<ScoreRow>{row(exam, QStringLiteral("2024/5/1 9:00:00"), 91), row(exam, stored(at(4, 1)), 88)}
-        << QVector<TrendPoint>{{at(4, 1), 88}, {at(5, 1), 91}} << QVector<TrendPoint>{} << 0;
+    QTest::newRow("older date form") << QVector<ScoreRow>{row(exam, QStringLiteral("2024/5/1 9:00:00"), 91),
+                                                          row(exam, stored(at(4, 1)), 88)}
+                                     << QVector<TrendPoint>{{at(4, 1), 88}, {at(5, 1), 91}} << QVector<TrendPoint>{}
+                                     << 0;
 }
 
 void TestProgressLogic::trendSeries()
@@ -143,8 +150,8 @@ void TestProgressLogic::trendSeries()
 
 void TestProgressLogic::trendRangeAndTop()
 {
-    const ScoreTrend t = BuildScoreTrend({row(practice, stored(at(5, 3)), 72), row(exam, stored(at(5, 2)), 64),
-                                          row(practice, stored(at(4, 30)), 57)});
+    const ScoreTrend t = BuildScoreTrend(
+        {row(practice, stored(at(5, 3)), 72), row(exam, stored(at(5, 2)), 64), row(practice, stored(at(4, 30)), 57)});
     QCOMPARE(t.first(), at(4, 30));
     QCOMPARE(t.last(), at(5, 3));
     QCOMPARE(t.highest(), 72.0);
@@ -166,17 +173,22 @@ void TestProgressLogic::scoreTimes_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QDateTime>("expected");
-    QTest::newRow("as this program stores it") << QVariant(QStringLiteral("2024-05-01 09:30:05"))
-                                               << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
+    QTest::newRow("as this program stores it")
+        << QVariant(QStringLiteral("2024-05-01 09:30:05")) << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5), Qt::UTC);
     QTest::newRow("ISO with T") << QVariant(QStringLiteral("2024-05-01T09:30:05"))
-                                << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
-    QTest::newRow("short date, long time") << QVariant(QStringLiteral("2024/5/1 9:30:05"))
-                                           << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
+                                << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5), Qt::UTC);
+    QTest::newRow("short date, long time")
+        << QVariant(QStringLiteral("2024/5/1 9:30:05")) << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5), Qt::UTC);
     QTest::newRow("no seconds") << QVariant(QStringLiteral("2024/12/31 23:59"))
-                                << QDateTime(QDate(2024, 12, 31), QTime(23, 59));
-    QTest::newRow("date alone") << QVariant(QStringLiteral("2024-5-1")) << QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+                                << QDateTime(QDate(2024, 12, 31), QTime(23, 59), Qt::UTC);
+    QTest::newRow("date alone") << QVariant(QStringLiteral("2024-5-1"))
+                                << QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC);
     QTest::newRow("blanks around") << QVariant(QStringLiteral(" 2024-05-01 09:30:05 "))
-                                   << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
+                                   << QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5), Qt::UTC);
+    QTest::newRow("stored form, last second of a leap day")
+        << QVariant(QStringLiteral("2024-02-29 23:59:59")) << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("stored form with a letter") << QVariant(QStringLiteral("2024-05-0a 09:30:05")) << QDateTime();
+    QTest::newRow("stored form, hour 24") << QVariant(QStringLiteral("2024-05-01 24:00:00")) << QDateTime();
     QTest::newRow("no such day") << QVariant(QStringLiteral("2024-02-30 09:00:00")) << QDateTime();
     QTest::newRow("words") << QVariant(QStringLiteral("上午")) << QDateTime();
     QTest::newRow("null") << QVariant() << QDateTime();
@@ -186,7 +198,14 @@ void TestProgressLogic::scoreTimes()
 {
     QFETCH(QVariant, stored);
     QFETCH(QDateTime, expected);
-    QCOMPARE(parseScoreTime(stored), expected);
+    const QDateTime t = parseScoreTime(stored);
+    QCOMPARE(t, expected);
+    if (t.isValid()) {
+        // Wall-clock time as stored, whatever the machine's zone says of it.
+        QCOMPARE(t.timeSpec(), Qt::UTC);
+        QCOMPARE(t.date(), expected.date());
+        QCOMPARE(t.time(), expected.time());
+    }
 }
 
 // Rows stored by the program's own AppendScoreRow, read back through the score store.
@@ -252,12 +271,13 @@ void TestProgressLogic::timeTicks_data()
                                   << QStringList{"5月2日", "5月3日", "5月4日", "5月5日", "5月6日"} << at(5, 2, 0);
     QTest::newRow("a month: Mondays") << at(5, 1) << at(5, 31) << 6
                                       << QStringList{"5月6日", "5月13日", "5月20日", "5月27日"} << at(5, 6, 0);
-    QTest::newRow("half a year: months")
-        << at(1, 15) << at(6, 15) << 6 << QStringList{"2024年2月", "2024年3月", "2024年4月", "2024年5月", "2024年6月"}
-        << at(2, 1, 0);
-    QTest::newRow("years") << QDateTime(QDate(2019, 3, 1), QTime(0, 0)) << QDateTime(QDate(2024, 3, 1), QTime(0, 0)) << 6
+    QTest::newRow("half a year: months") << at(1, 15) << at(6, 15) << 6
+                                         << QStringList{"2024年2月", "2024年3月", "2024年4月", "2024年5月", "2024年6月"}
+                                         << at(2, 1, 0);
+    QTest::newRow("years") << QDateTime(QDate(2019, 3, 1), QTime(0, 0), Qt::UTC)
+                           << QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC) << 6
                            << QStringList{"2020年", "2021年", "2022年", "2023年", "2024年"}
-                           << QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+                           << QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
     QTest::newRow("empty range") << at(5, 1) << at(5, 1) << 6 << QStringList{} << QDateTime();
 }
 
@@ -283,12 +303,40 @@ void TestProgressLogic::timeTicks()
 void TestProgressLogic::axisTitleAndPointText()
 {
     QCOMPARE(timeAxisTitle({at(1, 1), at(5, 1)}), QStringLiteral("交卷时间（2024年）"));
-    QCOMPARE(timeAxisTitle({QDateTime(QDate(2023, 12, 1), QTime(0, 0)), at(5, 1)}),
+    QCOMPARE(timeAxisTitle({QDateTime(QDate(2023, 12, 1), QTime(0, 0), Qt::UTC), at(5, 1)}),
              QStringLiteral("交卷时间（2023年—2024年）"));
     QCOMPARE(pointText(exam, {at(5, 1, 9, 5), 85.5}), QStringLiteral("全真模式　2024年5月1日 9:05　成绩 85.5"));
-    QCOMPARE(pointText(practice, {at(12, 31, 23, 59), 100}), QStringLiteral("练习模式　2024年12月31日 23:59　成绩 100"));
+    QCOMPARE(pointText(practice, {at(12, 31, 23, 59), 100}),
+             QStringLiteral("练习模式　2024年12月31日 23:59　成绩 100"));
     // A single-precision score as stored reads as the learner saw it.
     QCOMPARE(pointText(exam, {at(5, 1), double(0.1f)}), QStringLiteral("全真模式　2024年5月1日 9:00　成绩 0.1"));
+}
+
+using Points = QVector<QPointF>;
+
+void TestProgressLogic::thinning_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<Points>("kept");
+    QTest::newRow("nothing") << Points{} << Points{};
+    QTest::newRow("one a column stays") << Points{{0.5, 10}, {1.5, 20}, {2.5, 5}}
+                                        << Points{{0.5, 10}, {1.5, 20}, {2.5, 5}};
+    // Column 3: first 50, highest 90 (y grows downwards, kept by value), lowest 10, last 40, in order.
+    QTest::newRow("a crowded column") << Points{{2.9, 30}, {3.0, 50}, {3.2, 90}, {3.4, 60},
+                                                {3.5, 10}, {3.9, 40}, {4.1, 35}}
+                                      << Points{{2.9, 30}, {3.0, 50}, {3.2, 90}, {3.5, 10}, {3.9, 40}, {4.1, 35}};
+    // The extreme that comes first is kept first; a first or last point that is an extreme is kept once.
+    QTest::newRow("extremes at the ends")
+        << Points{{7.0, 5}, {7.3, 20}, {7.6, 12}, {7.8, 30}} << Points{{7.0, 5}, {7.8, 30}};
+    QTest::newRow("low before high") << Points{{1.0, 20}, {1.1, 80}, {1.2, 0}, {1.3, 50}}
+                                     << Points{{1.0, 20}, {1.1, 80}, {1.2, 0}, {1.3, 50}};
+}
+
+void TestProgressLogic::thinning()
+{
+    QFETCH(Points, points);
+    QFETCH(Points, kept);
+    QCOMPARE(thinForDrawing(points), kept);
 }
 
 // --- Weak spots ----------------------------------------------------------------------------
@@ -302,8 +350,8 @@ void TestProgressLogic::weakSpots_data()
     QTest::addColumn<int>("broken");
     QTest::addColumn<QStringList>("damage"); // statements run on the built bank: what the builder refuses
 
-    QTest::newRow("nothing answered") << QVector<Q>{q(1, 1, 1, 1, 1), q(2, 2, 2, 1, 1)} << QStringList{} << QStringList{}
-                                      << 0 << QStringList{};
+    QTest::newRow("nothing answered") << QVector<Q>{q(1, 1, 1, 1, 1), q(2, 2, 2, 1, 1)} << QStringList{}
+                                      << QStringList{} << 0 << QStringList{};
 
     // Chapter 1: q1 judged 3 times, right once (4, 2); q2 judged once, right (2, 2); q3 never (1, 1).
     //   judged 3 + 1 = 4, right 1 + 1 = 2: 50 %, 2 questions, 1 wrong at least once.
@@ -311,8 +359,8 @@ void TestProgressLogic::weakSpots_data()
     // Chapter 3: only never-answered questions: absent.
     // Types: single choice = q1, q4 -> judged 5, right 3 (60 %); multiple = q2, q5 -> judged 2, right 1 (50 %).
     QTest::newRow("count plus one, never answered left out")
-        << QVector<Q>{q(1, 1, 1, 4, 2), q(2, 2, 1, 2, 2), q(3, 1, 1, 1, 1), q(4, 1, 2, 3, 3), q(5, 2, 2, 2, 1),
-                      q(6, 3, 3, 1, 1), q(7, 5, 3, 1, 1)}
+        << QVector<Q>{q(1, 1, 1, 4, 2), q(2, 2, 1, 2, 2), q(3, 1, 1, 1, 1), q(4, 1, 2, 3, 3),
+                      q(5, 2, 2, 2, 1), q(6, 3, 3, 1, 1), q(7, 5, 3, 1, 1)}
         << QStringList{"1 卷一 2 4 2 1 yes", "2 卷二 2 3 2 1 yes"}
         << QStringList{"2 多项选择 2 2 1 1 yes", "1 单项选择 2 5 3 1 yes"} << 0 << QStringList{};
 
@@ -324,11 +372,10 @@ void TestProgressLogic::weakSpots_data()
         << QStringList{"6 综合题 1 2 1 1 yes", "1 单项选择 2 10 9 1 yes"} << 0 << QStringList{};
 
     // Equal shares: the one resting on more questions first, then chapter (or type) order.
-    QTest::newRow("ties")
-        << QVector<Q>{q(1, 1, 3, 2, 1), q(2, 1, 2, 2, 1), q(3, 3, 2, 2, 1), q(4, 2, 1, 2, 1)}
-        << QStringList{"2 卷二 2 2 0 2 yes", "1 卷一 1 1 0 1 yes", "3 卷三 1 1 0 1 yes"}
-        << QStringList{"1 单项选择 2 2 0 2 yes", "2 多项选择 1 1 0 1 yes", "3 判断选择 1 1 0 1 yes"} << 0
-        << QStringList{};
+    QTest::newRow("ties") << QVector<Q>{q(1, 1, 3, 2, 1), q(2, 1, 2, 2, 1), q(3, 3, 2, 2, 1), q(4, 2, 1, 2, 1)}
+                          << QStringList{"2 卷二 2 2 0 2 yes", "1 卷一 1 1 0 1 yes", "3 卷三 1 1 0 1 yes"}
+                          << QStringList{"1 单项选择 2 2 0 2 yes", "2 多项选择 1 1 0 1 yes", "3 判断选择 1 1 0 1 yes"}
+                          << 0 << QStringList{};
 
     // Rows breaking 1 <= rightnum <= selnum count nowhere but in the broken count; a chapter number
     // past the chapter list and an unknown type code are shown but cannot be practised.
@@ -437,13 +484,13 @@ void TestProgressLogic::placeBeside_data()
     const QSize size(600, 672);
     QTest::newRow("room on the right") << QRect(100, 200, 718, 488) << size << wide << QPoint(100, 200)
                                        << QPoint(826, 200);
-    QTest::newRow("room on the left only") << QRect(1150, 200, 718, 488) << size << wide << QPoint(1150, 200)
-                                           << QPoint(542, 200);
+    QTest::newRow("room on the left only")
+        << QRect(1150, 200, 718, 488) << size << wide << QPoint(1150, 200) << QPoint(542, 200);
     // Centred on 1600 pixels neither side has 608: the history moves left just enough.
     QTest::newRow("centred, pair fits") << QRect(441, 256, 718, 488) << size << QRect(0, 0, 1600, 1000)
                                         << QPoint(274, 256) << QPoint(1000, 256);
-    QTest::newRow("screen narrower than both") << QRect(100, 50, 718, 488) << size << QRect(0, 0, 1024, 768)
-                                               << QPoint(100, 50) << QPoint(424, 50);
+    QTest::newRow("screen narrower than both")
+        << QRect(100, 50, 718, 488) << size << QRect(0, 0, 1024, 768) << QPoint(100, 50) << QPoint(424, 50);
     // The window keeps to the screen's bottom and to a second screen's own area.
     QTest::newRow("low anchor") << QRect(100, 700, 718, 488) << size << QRect(0, 0, 1920, 1040) << QPoint(100, 700)
                                 << QPoint(826, 368);

@@ -1,0 +1,350 @@
+// The progress window on the generated bank of 100,000 questions with 10,000 score rows, driven
+// through the real windows of the hub on the offscreen platform, beside a baseline that runs the same
+// statements alone through SQLCipher's C API:
+// - "成绩走势" on the score history until the progress window is shown and painted (score.dat and
+//   test.dat opened, key derivations included; the trend read and drawn; the weak spots aggregated);
+// - the weak-spot aggregate alone on an open bank, and the score rows alone, without the window.
+#include "AppContext.h"
+#include "AppHub.h"
+#include "Connection.h"
+#include "Form1.h"
+#include "ProgressWindow.h"
+#include "ScoreTrend.h"
+#include "ScriptedDesktop.h"
+#include "SettingsRecord.h"
+#include "StoreError.h"
+#include "SyntheticBank.h"
+#include "TrendChart.h"
+#include "WeakSpots.h"
+#include "Widgets.h"
+#include "Windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString bankTable = QStringLiteral("cwkjzt13");
+const QString chapterKey = QStringLiteral("cwkjztsj");
+constexpr int bankQuestions = 100000;
+constexpr int historyRows = 10000;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A data folder of its own: the generated bank's test.dat copied (it is only read, but the copy
+// keeps the cache untouched), its score.dat with 10,000 rows added, the key file.
+struct ProgressData {
+    SyntheticBank bank;
+    QTemporaryDir dir;
+    AppContext ctx;
+    int pageSize = 0;
+
+    ProgressData() : bank(syntheticBank(bankQuestions, defaultBankCache()))
+    {
+        ctx.dataDir = dir.path();
+        ctx.keys = bank.keys;
+        for (const char* file : {"test.dat", "score.dat"}) {
+            const QString name = QString::fromLatin1(file);
+            if (!QFile::copy(QDir(bank.dataDir).filePath(name), QDir(ctx.dataDir).filePath(name)))
+                throw StoreError(QStringLiteral("cannot copy ") + name);
+        }
+        LoadSettingsRecord(ctx);
+        Connection c;
+        c.open(ctx.scoreFile(), ctx.keys.password);
+        pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        c.begin();
+        const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+        for (int i = 0; i < historyRows; ++i) {
+            c.execute(QStringLiteral("insert into score(练习方式,交卷时间,考试科目,章节号,成绩,订正,题量,已答,用时) "
+                                     "values(?,?,?,?,?,?,?,?,?)"),
+                      {i % 3 ? QStringLiteral("练习模式") : QStringLiteral("全真模式"),
+                       start.addSecs(qint64(i) * 3517).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       QStringLiteral("财会真题"), QStringLiteral("第十一章 非流动资产（一）"), 50.0 + i % 50,
+                       i % 3 ? 0.0 : 100.0, 100, 90 + i % 10, QStringLiteral("1:05:09")});
+        }
+        c.commit();
+    }
+};
+
+std::unique_ptr<ProgressData> theData;
+
+ProgressData& data()
+{
+    if (!theData)
+        theData = std::make_unique<ProgressData>();
+    return *theData;
+}
+
+class RawDb {
+  public:
+    RawDb(const QString& file, const QByteArray& password, int pageSize)
+    {
+        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK ||
+            sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("raw open failed"));
+    }
+    ~RawDb() { sqlite3_close_v2(m_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    // Steps through every row reading every column; returns the row count.
+    int readAll(const QByteArray& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+const QByteArray scoreRowsSql = QByteArrayLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid");
+
+QByteArray sqlite(const QString& sql)
+{
+    return sql.toUtf8();
+}
+
+// ---- The window ----
+
+// "成绩走势" clicked on the score history (already open, as the learner has it) until the progress
+// window is shown and painted.
+void BM_ProgressWindow(benchmark::State& state)
+{
+    ProgressData& d = data();
+    ScriptedDesktop desk;
+    AppHub hub(d.ctx, desk);
+    registerAllWindows(hub);
+    auto* history = qobject_cast<Form1*>(hub.show(QStringLiteral("Form1")));
+    if (!history) {
+        state.SkipWithError("the score history did not open");
+        return;
+    }
+    QCoreApplication::processEvents();
+    int weakSpots = 0;
+    for (auto _ : state) {
+        history->Command3->click();
+        auto* w = qobject_cast<ProgressWindow*>(hub.find(QStringLiteral("ProgressWindow")));
+        if (w)
+            w->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!w || !w->isVisible() || w->Chart->trend().exams.size() + w->Chart->trend().practice.size() != historyRows ||
+            w->weakSpots().byChapter.size() != 20 || !desk.messages.isEmpty()) {
+            state.SkipWithError("the progress window did not show every row and chapter");
+            break;
+        }
+        weakSpots = int(w->weakSpots().byChapter.size() + w->weakSpots().byType.size());
+        hub.unload(w);
+        flushDeletes();
+        state.ResumeTiming();
+    }
+    state.counters["weak_spots"] = weakSpots;
+    hub.unload(history);
+    flushDeletes();
+}
+BENCHMARK(BM_ProgressWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same statements alone: score.dat opened (key derivation) and its three columns read, test.dat
+// opened (key derivation), the aggregate, the broken-row count and the chapter list.
+void BM_ProgressWindowBaseline(benchmark::State& state)
+{
+    ProgressData& d = data();
+    const QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
+    const QByteArray broken = sqlite(WeakSpotStatements::brokenRows(bankTable));
+    const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
+    for (auto _ : state) {
+        {
+            RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
+            if (score.readAll(scoreRowsSql) != historyRows) {
+                state.SkipWithError("rows missing");
+                break;
+            }
+        }
+        RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+        if (bank.readAll(cells) == 0 || bank.readAll(broken) != 1 || bank.readAll(chapters) != 20) {
+            state.SkipWithError("the bank gave no weak spots");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProgressWindowBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The parts alone, on connections already open ----
+
+void BM_WeakSpots(benchmark::State& state)
+{
+    ProgressData& d = data();
+    Connection bank;
+    bank.open(d.ctx.bankFile(), d.ctx.keys.password);
+    for (auto _ : state) {
+        const WeakSpots w = ReadWeakSpots(bank, bankTable, chapterKey);
+        if (w.byChapter.size() != 20) {
+            state.SkipWithError("chapters missing");
+            break;
+        }
+        benchmark::DoNotOptimize(w);
+    }
+}
+BENCHMARK(BM_WeakSpots)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WeakSpotsBaseline(benchmark::State& state)
+{
+    ProgressData& d = data();
+    RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+    const QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
+    const QByteArray broken = sqlite(WeakSpotStatements::brokenRows(bankTable));
+    const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
+    for (auto _ : state) {
+        if (bank.readAll(cells) == 0 || bank.readAll(broken) != 1 || bank.readAll(chapters) != 20) {
+            state.SkipWithError("the bank gave no weak spots");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WeakSpotsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the counting index saves: the same aggregate made to read the question rows themselves.
+void BM_WeakSpotsWithoutIndex(benchmark::State& state)
+{
+    ProgressData& d = data();
+    RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+    QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
+    cells.replace(" where ", " not indexed where ");
+    for (auto _ : state) {
+        if (bank.readAll(cells) == 0) {
+            state.SkipWithError("the bank gave no weak spots");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WeakSpotsWithoutIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The score rows read and made into the two series (score.dat opened each time, as the window does).
+void BM_ScoreTrend(benchmark::State& state)
+{
+    ProgressData& d = data();
+    for (auto _ : state) {
+        const ScoreTrend t = BuildScoreTrend(ReadScoreRows(d.ctx));
+        if (t.exams.size() + t.practice.size() != historyRows) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_ScoreTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The series alone from rows already read: parsing the times, sorting.
+void BM_BuildScoreTrend(benchmark::State& state)
+{
+    ProgressData& d = data();
+    const QVector<ScoreRow> rows = ReadScoreRows(d.ctx);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildScoreTrend(rows));
+}
+BENCHMARK(BM_BuildScoreTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening one encrypted file: the key derivation each window pays once per file.
+void BM_OpenKeyBaseline(benchmark::State& state)
+{
+    ProgressData& d = data();
+    for (auto _ : state) {
+        RawDb c(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+        if (c.readAll("select count(*) from sqlite_master") != 1) {
+            state.SkipWithError("bank not readable");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenKeyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScoreTrendBaseline(benchmark::State& state)
+{
+    ProgressData& d = data();
+    for (auto _ : state) {
+        RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
+        if (score.readAll(scoreRowsSql) != historyRows) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScoreTrendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QtMessageHandler previousHandler = nullptr;
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("does not support raise()")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, text);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    previousHandler = qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    QApplication::setFont(designFont(QStringLiteral("宋体"), 10.5));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int rc = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const StoreError& e) {
+        fprintf(stderr, "%s\n", qPrintable(e.message()));
+        rc = 1;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    theData.reset();
+    benchmark::Shutdown();
+    return rc;
+}
