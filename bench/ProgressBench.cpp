@@ -165,7 +165,8 @@ void BM_ProgressWindow(benchmark::State& state)
             w->repaint();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (!w || !w->isVisible() || w->Chart->trend().exams.size() + w->Chart->trend().practice.size() != historyRows ||
+        if (!w || !w->isVisible() ||
+            w->Chart->trend().exams.size() + w->Chart->trend().practice.size() != historyRows ||
             w->weakSpots().byChapter.size() != 20 || !desk.messages.isEmpty()) {
             state.SkipWithError("the progress window did not show every row and chapter");
             break;

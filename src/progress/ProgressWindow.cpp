@@ -236,7 +236,16 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
         buttons.append(go);
         layout->addWidget(row);
     }
-    layout->addStretch(1);
+    if (spots.isEmpty()) {
+        auto* none = new QLabel(QStringLiteral("（暂无）"), content);
+        none->setObjectName(QStringLiteral("none"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setFont(designFont(QStringLiteral("宋体"), 10.5));
+        setForeColour(none, grey);
+        layout->addWidget(none, 1);
+    } else {
+        layout->addStretch(1);
+    }
     list->setWidget(content);
 }
 

@@ -322,6 +322,8 @@ void TestProgress::noRowsSaysSo()
     QVERIFY(p->WeakNote->text().startsWith(QStringLiteral("题库里还没有做过的题。")));
     QCOMPARE(rows(p->ChapterList), QStringList());
     QCOMPARE(rows(p->TypeList), QStringList());
+    for (QScrollArea* list : {p->ChapterList, p->TypeList})
+        QCOMPARE(list->widget()->findChild<QLabel*>(QStringLiteral("none"))->text(), QStringLiteral("（暂无）"));
     QVERIFY(!p->grab().isNull());
     QVERIFY(rig.desk.messages.isEmpty());
 }
