@@ -92,6 +92,61 @@ QScrollArea* listArea(QWidget* parent, const QString& name, const QRect& place)
 
 } // namespace
 
+QWidget* weakSpotRow(const WeakSpot& s, int width, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setFixedSize(width, rowHeight);
+    row->setAutoFillBackground(true);
+    row->setToolTip(QStringLiteral("做过%1题，共答%2次，答对%3次；其中%4题做错过。")
+                        .arg(s.questions)
+                        .arg(s.judged)
+                        .arg(s.right)
+                        .arg(s.wrongQuestions));
+
+    // Caption, bar and count on the left; "去练习" on the right with a gap before it.
+    const int margin = 6;
+    const int gap = 8;
+    const int textWidth = width - buttonWidth - 2 * margin - gap;
+    auto* caption = new QLabel(row);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    caption->setGeometry(margin, 2, textWidth, 20);
+    caption->setText(caption->fontMetrics().elidedText(s.caption, Qt::ElideRight, textWidth));
+    if (caption->text() != s.caption)
+        caption->setToolTip(s.caption);
+
+    // The count takes the width its text needs (a large bank has five-digit counts); the bar the rest.
+    auto* count = new QLabel(QStringLiteral("依据%1题").arg(s.questions), row);
+    count->setObjectName(QStringLiteral("count"));
+    count->setFont(designFont(QStringLiteral("宋体"), 9));
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int countWidth = count->fontMetrics().horizontalAdvance(count->text()) + 2;
+    count->setGeometry(margin + textWidth - countWidth, 24, countWidth, 16);
+    auto* bar = new ShareBar(s.share(), row);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setGeometry(margin, 24, textWidth - countWidth - 6, 16);
+
+    auto* go = new QPushButton(QStringLiteral("去练习"), row);
+    go->setObjectName(QStringLiteral("practise"));
+    go->setFont(designFont(QStringLiteral("宋体"), 9));
+    go->setGeometry(width - buttonWidth - margin, (rowHeight - 26) / 2, buttonWidth, 26);
+    if (!s.practisable) {
+        go->setEnabled(false);
+        go->setToolTip(QStringLiteral("智能选题里没有这一组题。"));
+    } else if (s.wrongQuestions == 0) {
+        go->setEnabled(false);
+        go->setToolTip(QStringLiteral("这些题从来没有做错过。"));
+    } else {
+        go->setToolTip(
+            s.kind == WeakSpot::Kind::Chapter
+                ? QStringLiteral("打开智能选题：%1，一次及以上做错（%2题）").arg(s.caption).arg(s.wrongQuestions)
+                : QStringLiteral("打开智能选题：全部试题，只选%1，一次及以上做错（%2题）")
+                      .arg(s.caption)
+                      .arg(s.wrongQuestions));
+    }
+    return row;
+}
+
 ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_hub(hub)
@@ -182,56 +237,12 @@ void ProgressWindow::fillList(QScrollArea* list, const QVector<WeakSpot>& spots,
     const QString prefix = list == ChapterList ? QStringLiteral("chapter") : QStringLiteral("type");
     for (int i = 0; i < spots.size(); ++i) {
         const WeakSpot& s = spots[i];
-        auto* row = new QWidget(content);
+        QWidget* row = weakSpotRow(s, width, content);
         row->setObjectName(QStringLiteral("%1Row%2").arg(prefix).arg(i));
-        row->setFixedHeight(rowHeight);
-        row->setAutoFillBackground(true);
         QPalette pal = row->palette();
         pal.setColor(QPalette::Window, i % 2 ? QColor(246, 250, 247) : Qt::white);
         row->setPalette(pal);
-        row->setToolTip(QStringLiteral("做过%1题，共答%2次，答对%3次；其中%4题做错过。")
-                            .arg(s.questions)
-                            .arg(s.judged)
-                            .arg(s.right)
-                            .arg(s.wrongQuestions));
-
-        const int textWidth = width - buttonWidth - 14;
-        auto* caption = new QLabel(row);
-        caption->setObjectName(QStringLiteral("caption"));
-        caption->setFont(designFont(QStringLiteral("宋体"), 10.5));
-        caption->setGeometry(6, 2, textWidth, 20);
-        caption->setText(caption->fontMetrics().elidedText(s.caption, Qt::ElideRight, textWidth));
-        if (caption->text() != s.caption)
-            caption->setToolTip(s.caption);
-
-        const int countWidth = 58;
-        auto* bar = new ShareBar(s.share(), row);
-        bar->setObjectName(QStringLiteral("bar"));
-        bar->setGeometry(6, 24, textWidth - countWidth - 4, 16);
-        auto* count = new QLabel(QStringLiteral("依据%1题").arg(s.questions), row);
-        count->setObjectName(QStringLiteral("count"));
-        count->setFont(designFont(QStringLiteral("宋体"), 9));
-        count->setGeometry(6 + textWidth - countWidth, 24, countWidth, 16);
-        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-        auto* go = new QPushButton(QStringLiteral("去练习"), row);
-        go->setObjectName(QStringLiteral("practise"));
-        go->setFont(designFont(QStringLiteral("宋体"), 9));
-        go->setGeometry(width - buttonWidth - 6, (rowHeight - 26) / 2, buttonWidth, 26);
-        if (!s.practisable) {
-            go->setEnabled(false);
-            go->setToolTip(QStringLiteral("智能选题里没有这一组题。"));
-        } else if (s.wrongQuestions == 0) {
-            go->setEnabled(false);
-            go->setToolTip(QStringLiteral("这些题从来没有做错过。"));
-        } else {
-            go->setToolTip(
-                s.kind == WeakSpot::Kind::Chapter
-                    ? QStringLiteral("打开智能选题：%1，一次及以上做错（%2题）").arg(s.caption).arg(s.wrongQuestions)
-                    : QStringLiteral("打开智能选题：全部试题，只选%1，一次及以上做错（%2题）")
-                          .arg(s.caption)
-                          .arg(s.wrongQuestions));
-        }
+        auto* go = row->findChild<QPushButton*>(QStringLiteral("practise"));
         connect(go, &QPushButton::clicked, this, [this, s] { practise(s); });
         buttons.append(go);
         layout->addWidget(row);

@@ -14,6 +14,10 @@ class WindowHub;
 // counters show, each with "去练习", which opens smart selection on that chapter (or question type)
 // and the history filter "一次及以上做错". It only reads: the score table and the bank's counters.
 // A part that cannot be read says why in its place; the other part is shown all the same.
+// One row of a weak-spot list, `width` wide: the caption, the share as a bar, "依据N题" and "去练习"
+// (named "practise"; disabled with the reason as its tooltip when there is nothing to practise).
+QWidget* weakSpotRow(const WeakSpot& spot, int width, QWidget* parent);
+
 class ProgressWindow : public QWidget {
     Q_OBJECT
   public:

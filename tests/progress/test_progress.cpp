@@ -150,6 +150,7 @@ class TestProgress : public QObject {
 
     void historyButtonCoversNothing();
     void historyButtonOpensTheWindowBeside();
+    void historyExitClosesBoth_data();
     void historyExitClosesBoth();
     void windowClosesByItsButtonAndItsFrame();
 
@@ -159,6 +160,8 @@ class TestProgress : public QObject {
     void unreadableScoreFileIsNamed();
 
     void weakSpotsListedWeakestFirst();
+    void weakSpotRowKeepsItsPartsApart_data();
+    void weakSpotRowKeepsItsPartsApart();
     void unreadableBankIsNamed();
     void practiseOpensSmartSelection_data();
     void practiseOpensSmartSelection();
@@ -225,12 +228,23 @@ void TestProgress::historyButtonOpensTheWindowBeside()
     QCOMPARE(windows, 1);
 }
 
+void TestProgress::historyExitClosesBoth_data()
+{
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("退出") << false;
+    QTest::newRow("the history's frame") << true;
+}
+
 void TestProgress::historyExitClosesBoth()
 {
+    QFETCH(bool, byFrame);
     Rig rig;
     QPointer<ProgressWindow> p = rig.open();
     QVERIFY(p);
-    QTest::mouseClick(rig.history()->Command2, Qt::LeftButton);
+    if (byFrame)
+        rig.history()->close();
+    else
+        QTest::mouseClick(rig.history()->Command2, Qt::LeftButton);
     QVERIFY(!rig.history());
     QVERIFY(!rig.progress());
     rig.flush();
@@ -369,6 +383,57 @@ void TestProgress::weakSpotsListedWeakestFirst()
     QCOMPARE(p->WeakNote->text(), QString());
     QCOMPARE(fileBytes(rig.ctx().bankFile()), before); // read only
     QVERIFY(!rig.ctx().QuestionBankStore);
+}
+
+void TestProgress::weakSpotRowKeepsItsPartsApart_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("caption");
+    // The two list widths of the window (with and without a scroll bar), and a large bank's counts.
+    QTest::newRow("one question") << 1 << 316 << QStringLiteral("模拟卷甲");
+    QTest::newRow("two digits") << 41 << 316 << QStringLiteral("模拟试卷三");
+    QTest::newRow("type list") << 57 << 244 << QStringLiteral("单项选择");
+    QTest::newRow("large bank") << 12345 << 244 << QStringLiteral("综合题");
+    QTest::newRow("whole bank, scroll bar")
+        << 100000 << 227 << QStringLiteral("第十一章 非流动资产（一）长期股权投资与合营安排");
+}
+
+void TestProgress::weakSpotRowKeepsItsPartsApart()
+{
+    QFETCH(int, questions);
+    QFETCH(int, width);
+    QFETCH(QString, caption);
+    installFontSubstitutes();
+    WeakSpot s;
+    s.caption = caption;
+    s.questions = questions;
+    s.judged = 2 * qint64(questions);
+    s.right = questions;
+    s.wrongQuestions = questions;
+    s.practisable = true;
+    QWidget parent;
+    QWidget* row = weakSpotRow(s, width, &parent);
+    auto* label = row->findChild<QLabel*>(QStringLiteral("caption"));
+    auto* count = row->findChild<QLabel*>(QStringLiteral("count"));
+    auto* bar = row->findChild<QWidget*>(QStringLiteral("bar"));
+    auto* go = row->findChild<QPushButton*>(QStringLiteral("practise"));
+    QVERIFY(label && count && bar && go);
+    QCOMPARE(row->width(), width);
+    QCOMPARE(count->text(), QStringLiteral("依据%1题").arg(questions));
+    QVERIFY(go->isEnabled());
+    // Every part inside the row, the count's whole text in its label, and a clear gap before "去练习".
+    for (QWidget* part : {static_cast<QWidget*>(label), static_cast<QWidget*>(count), bar, static_cast<QWidget*>(go)})
+        QVERIFY2(row->rect().contains(part->geometry()), qPrintable(part->objectName()));
+    QVERIFY(count->fontMetrics().horizontalAdvance(count->text()) <= count->width());
+    QVERIFY(count->geometry().right() + 6 <= go->geometry().left());
+    QVERIFY(label->geometry().right() + 6 <= go->geometry().left());
+    QVERIFY(bar->geometry().right() < count->geometry().left());
+    QVERIFY(bar->width() >= 60);
+    // A caption too long for the row is shortened and whole in its tooltip.
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    if (label->text() != caption)
+        QCOMPARE(label->toolTip(), caption);
 }
 
 void TestProgress::unreadableBankIsNamed()
