@@ -1,5 +1,6 @@
 #include "PracticeBoard.h"
 #include "AppContext.h"
+#include "BoardLayout.h"
 #include "Desktop.h"
 #include "PicturePane.h"
 #include "QuestionPictures.h"
@@ -148,6 +149,9 @@ PracticeBoard::PracticeBoard(WindowHub& hub, Layout layout, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // the hub deletes its windows
     buildControls();
+    // The rubber sheet: the snapshot now, while every control stands at its design place; it lays the
+    // board out at every resize and sets the reading texts' size and weight from Combo3 and Check6.
+    attachBoardLayout(*this, m_layout == Layout::Browser ? BoardKind::Formlxdt : BoardKind::Formlxty);
 
     // Opening, in the design's order: the session is not ending, the pane is hidden, the caption, the
     // clock, the brand line, the colours.
@@ -354,9 +358,7 @@ void PracticeBoard::connectHandlers()
     connect(Timer3, &QTimer::timeout, this, &PracticeBoard::Timer3_Timer);
     connect(Combo1, &QComboBox::currentTextChanged, this, &PracticeBoard::Combo1_Change);
     connect(Combo2, &QComboBox::currentTextChanged, this, &PracticeBoard::Combo2_Change);
-    connect(Combo3, &QComboBox::textActivated, this, &PracticeBoard::Combo3_Click);
     connect(Check4, &QCheckBox::clicked, this, &PracticeBoard::Check4_Click);
-    connect(Check6, &QCheckBox::clicked, this, &PracticeBoard::Check6_Click);
     connect(Image1, &ClickLabel::clicked, this, &PracticeBoard::Image1_Click);
     connect(Label9, &ClickLabel::clicked, this, &PracticeBoard::Label9_Click);
     connect(Label13, &ClickLabel::clicked, this, &PracticeBoard::Label13_Click);
@@ -901,30 +903,6 @@ void PracticeBoard::Check4_Click()
         Check4->setChecked(!Check4->isChecked());
         reportStoreProblem(writeProblemText(error));
     }
-}
-
-void PracticeBoard::applyTextFont()
-{
-    const QFont f = designFont(songTi, m_textPointSize, Check6->isChecked());
-    Label2->setFont(f);
-    for (ClickLabel* l : Label3)
-        l->setFont(f);
-    Label4->setFont(f);
-}
-
-void PracticeBoard::Combo3_Click()
-{
-    // Only a size picked from the list counts; typing alone changes nothing.
-    const QString text = Combo3->currentText().trimmed();
-    if (Combo3->findText(text) < 0)
-        return;
-    m_textPointSize = text.toDouble();
-    applyTextFont();
-}
-
-void PracticeBoard::Check6_Click()
-{
-    applyTextFont();
 }
 
 void PracticeBoard::Image1_Click()

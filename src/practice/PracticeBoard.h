@@ -50,9 +50,7 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     void Timer3_Timer();
     void Combo1_Change();
     void Combo2_Change();
-    void Combo3_Click();
     void Check4_Click();
-    void Check6_Click();
     void Image1_Click();
     void Label9_Click();
     void Label13_Click();
@@ -124,7 +122,6 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     Recordset* navigationCursor();
     void endOfPass();
     void startRedo();
-    void applyTextFont();
     void installKeys();
     void optionKey(int k);
     void reportPendingWriteProblem();
@@ -141,5 +138,4 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     bool m_alreadyAnswered = false;
     bool m_storeProblemReported = false;
     QString m_pendingWriteProblem;
-    double m_textPointSize = 12;
 };

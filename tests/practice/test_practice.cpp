@@ -33,6 +33,24 @@ namespace {
 
 using Q = SourceQuestion;
 
+// Whether a control stands where the board puts it when it opens: its design place (twips) stretched
+// from the board's design canvas (10965 x 8150 twips plain, 12720 x 10408 with the picture pane) to the
+// client area it opens with, which is a little lower than the canvas; each edge within a pixel.
+bool atOpeningPlace(const QWidget* board, const QWidget* w, const QRect& designTwips)
+{
+    const bool browser = board->objectName() == QStringLiteral("Formlxdt");
+    const double canvasWidth = (browser ? 12720 : 10965) / 15.0;
+    const double canvasHeight = (browser ? 10408 : 8150) / 15.0;
+    const double sx = board->width() / canvasWidth;
+    const double sy = board->height() / canvasHeight;
+    const QRect design = twipsRect(designTwips.x(), designTwips.y(), designTwips.width(), designTwips.height());
+    const QRect got = w->geometry();
+    const auto near = [](double want, int have) { return std::abs(want - have) <= 1.0; };
+    return near(design.x() * sx, got.x()) && near(design.y() * sy, got.y()) &&
+           near((design.x() + design.width()) * sx, got.x() + got.width()) &&
+           near((design.y() + design.height()) * sy, got.y() + got.height());
+}
+
 Q q(int id, int tx, const QString& da, int selnum = 1, int rightnum = 1, bool bz = false)
 {
     return TestData::q(id, tx, 1, da, selnum, rightnum, bz);
@@ -328,10 +346,10 @@ void TestPractice::openingCaptionPlacesAndColours()
     QVERIFY(b->Label10->text().isEmpty());
 
     // Design places and names; option rows every 630 twips.
-    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Label3_2"))->geometry(), twipsRect(555, 2280 + 1260, 10200, 555));
-    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Option1_4"))->geometry(), twipsRect(150, 2280 + 2520, 255, 255));
-    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Command4"))->geometry(), twipsRect(6480, 5400, 1095, 615));
-    QCOMPARE(b->findChild<QWidget*>(QStringLiteral("Label4"))->geometry(), twipsRect(75, 6480, 10815, 1575));
+    QVERIFY(atOpeningPlace(b, b->findChild<QWidget*>(QStringLiteral("Label3_2")), {555, 2280 + 1260, 10200, 555}));
+    QVERIFY(atOpeningPlace(b, b->findChild<QWidget*>(QStringLiteral("Option1_4")), {150, 2280 + 2520, 255, 255}));
+    QVERIFY(atOpeningPlace(b, b->findChild<QWidget*>(QStringLiteral("Command4")), {6480, 5400, 1095, 615}));
+    QVERIFY(atOpeningPlace(b, b->findChild<QWidget*>(QStringLiteral("Label4")), {75, 6480, 10815, 1575}));
     QCOMPARE(b->Command1->toolTip(), QStringLiteral("上一题（←）"));
     QCOMPARE(b->Command2->toolTip(), QStringLiteral("下一题（→）"));
     QCOMPARE(b->Command3->toolTip(), QStringLiteral("确定（Enter）"));
@@ -460,11 +478,10 @@ QString shownText(const QWidget* w)
 }
 
 // "Combo2: font 10.5 pt, expected 12 pt" style differences of one control, empty when it looks right.
-QStringList lookDifferences(const QWidget* w, const ControlLook& want)
+QStringList lookDifferences(const QWidget* board, const QWidget* w, const ControlLook& want)
 {
     QStringList d;
-    const QRect place = twipsRect(want.left, want.top, want.width, want.height);
-    if (w->geometry() != place)
+    if (!atOpeningPlace(board, w, {want.left, want.top, want.width, want.height}))
         d << QStringLiteral("place");
     const QString family = QString::fromUtf8(want.family);
     if (!family.isEmpty()) {
@@ -511,7 +528,7 @@ void TestPractice::controlPlacesFontsAndTexts()
     for (const ControlLook& want : boardControls(browserBoard)) {
         const QString name = QString::fromLatin1(want.control);
         const QWidget* w = b->findChild<QWidget*>(name);
-        const QStringList d = w ? lookDifferences(w, want) : QStringList{QStringLiteral("missing")};
+        const QStringList d = w ? lookDifferences(b, w, want) : QStringList{QStringLiteral("missing")};
         if (!d.isEmpty())
             differences << name + QStringLiteral(": ") + d.join(QStringLiteral("; "));
     }
@@ -552,8 +569,8 @@ void TestPractice::calculationQuestionOnTheBrowserBoard()
     QCOMPARE(b->Check5->text(), QStringLiteral("提示音"));
     QCOMPARE(b->Label13->text(), QStringLiteral("自定颜色"));
     QCOMPARE(b->Label9->text(), QStringLiteral("自写解析"));
-    QCOMPARE(b->WebBrowser1->geometry(), twipsRect(293, 120, 12135, 2055));
-    QCOMPARE(b->Label3[1]->geometry(), twipsRect(585, 4440 + 630, 11880, 555));
+    QVERIFY(atOpeningPlace(b, b->WebBrowser1, {293, 120, 12135, 2055}));
+    QVERIFY(atOpeningPlace(b, b->Label3[1], {585, 4440 + 630, 11880, 555}));
     QCOMPARE(b->Combo3->itemText(b->Combo3->count() - 1), QStringLiteral("24"));
 
     click(b->Command2);
@@ -593,15 +610,19 @@ void TestPractice::textSizeAndWeight()
     Rig rig({q(1, 1, QStringLiteral("1"))});
     PracticeBoard* b = rig.start();
     const double headerSize = b->Label6->font().pointSizeF();
-    b->Combo3->setCurrentIndex(b->Combo3->findText(QStringLiteral("16")));
-    b->Combo3_Click();
+    // Picked from the list with the down key: "14", then "16".
+    b->Combo3->setFocus();
+    QTest::keyClick(b->Combo3, Qt::Key_Down);
+    QTest::keyClick(b->Combo3, Qt::Key_Down);
+    QCOMPARE(b->Combo3->currentText(), QStringLiteral("16"));
     QCOMPARE(b->Label2->font().pointSizeF(), 16.0);
     QCOMPARE(b->Label3[4]->font().pointSizeF(), 16.0);
     QCOMPARE(b->Label4->font().pointSizeF(), 16.0);
     QCOMPARE(b->Label6->font().pointSizeF(), headerSize);
     // Typed, not picked from the list: nothing changes.
-    b->Combo3->setEditText(QStringLiteral("30"));
-    b->Combo3_Click();
+    b->Combo3->lineEdit()->selectAll();
+    QTest::keyClicks(b->Combo3->lineEdit(), QStringLiteral("30"));
+    QCOMPARE(b->Combo3->currentText(), QStringLiteral("30"));
     QCOMPARE(b->Label2->font().pointSizeF(), 16.0);
     click(b->Check6);
     QVERIFY(b->Check6->isChecked());
