@@ -195,12 +195,12 @@ struct Rig : WindowRig {
     }
 };
 
-// The layout of a board: the one it carries, or one attached now.
-const BoardLayout& layoutOf(QWidget* b, BoardKind kind)
+// The layout the board carries from its load, for the board of that kind.
+const BoardLayout* layoutOf(QWidget* b, BoardKind kind)
 {
-    if (auto* board = qobject_cast<AnswerBoard*>(b))
-        return board->boardLayout();
-    return attachBoardLayout(*b, kind);
+    auto* board = qobject_cast<AnswerBoard*>(b);
+    const BoardLayout* layout = board ? &board->boardLayout() : boardLayoutOf(*b);
+    return layout && layout->kind() == kind && layout->isCaptured() ? layout : nullptr;
 }
 
 // Resizes a shown board as a learner dragging its border does, and lets the resize arrive.
@@ -322,8 +322,8 @@ void TestAppearance::everyControlOfTheBoardTakesPart()
     Rig rig(boardQuestions(kind));
     QWidget* b = rig.open(kind);
     QVERIFY(b);
-    const BoardLayout& layout = layoutOf(b, kind);
-    QCOMPARE(layout.kind(), kind);
+    QVERIFY(layoutOf(b, kind));
+    const BoardLayout& layout = *layoutOf(b, kind);
     QStringList missing;
     QSet<QString> found;
     for (const BoardLayout::Entry& e : layout.snapshot())
@@ -362,7 +362,8 @@ void TestAppearance::boardsStretchWithTheirWindow()
     Rig rig(boardQuestions(kind));
     QWidget* b = rig.open(kind);
     QVERIFY(b);
-    const BoardLayout& layout = layoutOf(b, kind);
+    QVERIFY(layoutOf(b, kind));
+    const BoardLayout& layout = *layoutOf(b, kind);
     const CanvasSize canvas = kind == BoardKind::Formlxty   ? CanvasSize{10965, 8150}
                               : kind == BoardKind::Formlxdt ? CanvasSize{12720, 10408}
                                                             : CanvasSize{12645, 10215};
@@ -420,7 +421,8 @@ void TestAppearance::maximisingThenRestoringComesBack()
         Rig rig(boardQuestions(kind) << q(2, 1, QStringLiteral("2")));
         QWidget* b = rig.open(kind);
         QVERIFY(b);
-        const BoardLayout& layout = layoutOf(b, kind);
+        QVERIFY(layoutOf(b, kind));
+        const BoardLayout& layout = *layoutOf(b, kind);
         const QSize opening = b->size();
         resizeBoard(b, opening + QSize(1, 1));
         resizeBoard(b, opening);
@@ -451,7 +453,8 @@ void TestAppearance::nothingMovesWhileMinimised()
         Rig rig(boardQuestions(kind));
         QWidget* b = rig.open(kind);
         QVERIFY(b);
-        const BoardLayout& layout = layoutOf(b, kind);
+        QVERIFY(layoutOf(b, kind));
+        const BoardLayout& layout = *layoutOf(b, kind);
         resizeBoard(b, QSize(1000, 700));
         const QHash<QString, QRect> before = placesOf(layout);
 
@@ -494,7 +497,7 @@ void TestAppearance::textSizeAndWeightTouchOnlyTheReadingTexts()
     Rig rig(boardQuestions(kind) << q(2, 1, QStringLiteral("1")));
     QWidget* b = rig.open(kind);
     QVERIFY(b);
-    layoutOf(b, kind);
+    QVERIFY(layoutOf(b, kind));
     QList<QWidget*> readingTexts;
     for (const char* name : {"Label2", "Label3_0", "Label3_1", "Label3_2", "Label3_3", "Label3_4", "Label4"})
         readingTexts << b->findChild<QWidget*>(QLatin1String(name));
