@@ -2,7 +2,9 @@
 // exam, each from the main board to the catalogue, smart selection, the board, the end and back.
 #include "AppHub.h"
 #include "Connection.h"
+#include "Form2.h"
 #include "Form4.h"
+#include "FormUp.h"
 #include "Formcsdt.h"
 #include "Mainbd.h"
 #include "PicturePane.h"
@@ -83,6 +85,26 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QCOMPARE(ctx.session.QuestionCount, 5);
     QCOMPARE(board->Label2->text(), QStringLiteral("1、第1题题干"));
     QCOMPARE(board->Label6->text(), QStringLiteral("单选 (试题号1，已做2次，做对1次)"));
+
+    // The board's two editors, each there and back: "自定颜色" and "自写解析".
+    QTest::mouseClick(board->Label13, Qt::LeftButton, {}, QPoint(3, 3));
+    auto* colours = qobject_cast<Form2*>(hub->find(QStringLiteral("Form2")));
+    QVERIFY2(colours && colours->isVisible(), qPrintable(desk.messageTexts().join(u'|')));
+    QVERIFY(board->isHidden());
+    QTest::mouseClick(colours->Command3, Qt::LeftButton); // "返回"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!hub->find(QStringLiteral("Form2")));
+    QVERIFY(board->isVisible());
+    QTest::mouseClick(board->Label9, Qt::LeftButton, {}, QPoint(3, 3));
+    auto* editor = qobject_cast<FormUp*>(hub->find(QStringLiteral("FormUp")));
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->Label6->text(), QStringLiteral("2"));
+    QVERIFY(board->isHidden());
+    QTest::mouseClick(editor->Command9, Qt::LeftButton); // "不保存返回"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!hub->find(QStringLiteral("FormUp")));
+    QVERIFY(board->isVisible());
+    QVERIFY(desk.messages.isEmpty());
 
     // Every question answered right at once, by its option texts and "确定".
     bool pictureSeen = false;
