@@ -1,6 +1,7 @@
 #include "Mainbd.h"
 #include "AppContext.h"
 #include "Desktop.h"
+#include "ExamResume.h"
 #include "SettingsRecord.h"
 #include "StoreError.h"
 #include "Twips.h"
@@ -11,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -132,6 +134,84 @@ void Mainbd::Form_Load()
     Label7->setVisible(!s.SpaceLink.isEmpty());
     Label8->setVisible(!s.ShopLink.isEmpty());
     m_loaded = true;
+    if (!ctx.examResumeChecked) {
+        ctx.examResumeChecked = true;
+        // Asked once the board is up, not while it is being built.
+        QTimer::singleShot(0, this, &Mainbd::OfferExamResume);
+    }
+}
+
+void Mainbd::OfferExamResume()
+{
+    AppContext& ctx = m_hub.context();
+    Desktop& desk = m_hub.desktop();
+    const QString& title = ctx.settings.BrandLine;
+    const auto tell = [&](const QString& text) { desk.message(this, text, title, MsgButtons::Ok, true); };
+    ExamResume resume(ctx);
+    switch (resume.find()) {
+    case ExamResume::Found::None:
+        return;
+    case ExamResume::Found::Damaged:
+    case ExamResume::Found::Unavailable:
+    case ExamResume::Found::RowStored:
+        if (!resume.message().isEmpty())
+            tell(resume.message());
+        return;
+    case ExamResume::Found::Changed: {
+        // Never marked against a paper other than the one the learner sat: giving up is all there is.
+        tell(resume.message());
+        QString error;
+        if (!resume.discard(&error))
+            tell(QStringLiteral("上次的考试记录无法清除：%1").arg(error));
+        return;
+    }
+    case ExamResume::Found::Offered:
+        break;
+    }
+    for (;;) {
+        if (desk.message(this, resume.question(), title, MsgButtons::YesNo, true) == MsgAnswer::Yes)
+            break;
+        if (desk.message(this, ExamResume::discardQuestion(), title, MsgButtons::YesNo, true) == MsgAnswer::Yes) {
+            QString error;
+            if (!resume.discard(&error))
+                tell(QStringLiteral("上次的考试记录无法清除：%1").arg(error));
+            return;
+        }
+    }
+
+    ExamResume::Where where;
+    try {
+        where = resume.restore();
+    } catch (const StoreError& e) {
+        tell(QStringLiteral("上次的全真模式考试无法接着考：%1\n下次启动程序时会再询问。").arg(e.message()));
+        return;
+    }
+    QWidget* shown = nullptr;
+    switch (where) {
+    case ExamResume::Where::Board:
+        shown = m_hub.show(QStringLiteral("Formcsdt"));
+        if (auto* view = dynamic_cast<ExamQuestionView*>(shown))
+            view->ShowExamQuestion();
+        break;
+    case ExamResume::Where::SheetOverBoard:
+        // The board stays behind the sheet with its countdown running, as after a hand-in.
+        if (m_hub.load(QStringLiteral("Formcsdt")))
+            shown = m_hub.show(QStringLiteral("Form4"));
+        break;
+    case ExamResume::Where::Sheet:
+        shown = m_hub.show(QStringLiteral("Form4"));
+        break;
+    }
+    if (!shown) {
+        if (QWidget* board = m_hub.find(QStringLiteral("Formcsdt")))
+            m_hub.unload(board);
+        ctx.session.SessionPaper.reset();
+        ctx.session.ExamClockToResume.reset();
+        CloseQuestionBankStore(ctx);
+        tell(QStringLiteral("考试窗口无法打开，请与开发者联系！"));
+        return;
+    }
+    m_hub.unload(this);
 }
 
 void Mainbd::Command1_Click()

@@ -43,6 +43,10 @@ class Mainbd : public QWidget {
     void Label7_Click();
     void Label8_Click();
 
+    // Once per run, when the board is up: a mock exam that the program stopped in the middle of is
+    // offered to be taken up again (or given up), through the message-box seam.
+    void OfferExamResume();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

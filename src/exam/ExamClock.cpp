@@ -8,6 +8,16 @@ ExamClock::ExamClock(int limitMinutes, int submitDelayMinutes)
 {
 }
 
+ExamClock ExamClock::resumed(int totalSeconds, int submitDelaySeconds, int remainingSeconds, bool handInAllowed)
+{
+    ExamClock c(0, 0);
+    c.m_total = qMax(1, totalSeconds);
+    c.m_delay = qMax(0, submitDelaySeconds);
+    c.m_remaining = qBound(1, remainingSeconds, c.m_total);
+    c.m_handInAllowed = handInAllowed;
+    return c;
+}
+
 ExamClock::Tick ExamClock::tick()
 {
     Tick t;

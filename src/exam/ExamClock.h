@@ -8,6 +8,9 @@ class ExamClock {
   public:
     // `limitMinutes` = ExamTimeLimit, `submitDelayMinutes` = SubmitDelayMinutes, both taken at load.
     ExamClock(int limitMinutes, int submitDelayMinutes);
+    // The clock of an exam taken up again: as it stood when it was last kept (remaining seconds are
+    // held between 1 and the total).
+    static ExamClock resumed(int totalSeconds, int submitDelaySeconds, int remainingSeconds, bool handInAllowed);
 
     struct Tick {
         QString text;        // the clock line (Label5)

@@ -24,7 +24,8 @@ bool EndExam(WindowHub& hub, QWidget* parent, int rightCount)
     if (!done.statisticsSaved)
         problems << QStringLiteral("本次考试的做题记录没能保存到题库：%1").arg(done.statisticsError);
     if (!done.rowStored)
-        problems << QStringLiteral("本次考试的成绩没能保存：%1").arg(done.rowError);
+        problems << QStringLiteral("本次考试的成绩没能保存：%1").arg(done.rowError) +
+                        (done.rowKept ? QStringLiteral("\n下次启动程序时会再保存一次。") : QString());
     if (!problems.isEmpty())
         hub.desktop().message(parent, problems.join(u'\n'), title, MsgButtons::Ok, true);
 

@@ -1,6 +1,7 @@
 #include "ExamMarking.h"
 #include "AppContext.h"
 #include "ClockText.h"
+#include "ExamJournal.h"
 #include "ScoreRecord.h"
 #include "StoreError.h"
 
@@ -62,6 +63,11 @@ bool SaveExamStatistics(AppContext& ctx, const QVector<QString>& answers, QStrin
                     rs.setField(QStringLiteral("rightnum"), rs.field(QStringLiteral("rightnum")).toInt() + 1);
                 rs.update();
             }
+            // The resume record says the paper is marked in the same transaction: a crash leaves the
+            // counters raised and the record marked, or neither.
+            ExamJournal::countersWritten(ctx);
+            if (ctx.crashProbe)
+                ctx.crashProbe("marking-before-commit");
             db.commit();
         } catch (const StoreError&) {
             rs.cancelUpdate();
@@ -72,6 +78,8 @@ bool SaveExamStatistics(AppContext& ctx, const QVector<QString>& answers, QStrin
             }
             throw;
         }
+        if (ctx.crashProbe)
+            ctx.crashProbe("marking-after-commit");
         if (rs.recordCount() > 0)
             rs.moveFirst();
         return true;
@@ -104,6 +112,8 @@ HandInResult MarkAtHandIn(AppContext& ctx, int elapsedSeconds)
         if (r.statisticsSaved) {
             s.StatisticsPending = false;
             s.MarkedAnswers.clear();
+        } else {
+            ExamJournal::markingPending(ctx);
         }
     }
     return r;
@@ -143,10 +153,20 @@ FinishResult FinishExam(AppContext& ctx)
         if (r.statisticsSaved)
             s.StatisticsPending = false;
     }
+    // The resume record names the row before it is stored and goes once it is: a crash in between
+    // stores the row at the next start, one after it does not store it twice. A row that cannot be
+    // stored now is kept there and tried again at the next start.
+    const QDateTime when = QDateTime::currentDateTime();
+    const bool journalled = ExamJournal::ending(ctx, scoreTimeText(when));
+    r.rowStored = AppendScoreRow(ctx, &r.rowError, when);
+    r.rowKept = !r.rowStored && journalled;
+    if (r.rowStored && journalled)
+        ExamJournal::discard(ctx);
     s.SessionPaper.reset();
     CloseQuestionBankStore(ctx);
-    r.rowStored = AppendScoreRow(ctx, &r.rowError);
     s.ExamMarked = false;
+    s.ExamChapter = 0;
+    s.ExamJournalOpen = false;
     s.StatisticsPending = false;
     s.MarkedAnswers.clear();
     ctx.score.FirstScore = 0;

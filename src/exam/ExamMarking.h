@@ -57,12 +57,13 @@ float CorrectedScoreAtEnd(const AppContext& ctx, int rightCount);
 struct FinishResult {
     bool rowStored = false;
     QString rowError;
+    bool rowKept = false; // the row could not be stored: it is kept and stored at the next start
     bool statisticsSaved = true;
     QString statisticsError;
 };
-// Ends the exam: tries once more to raise counters still pending, closes the paper and the bank,
-// stores the score row (CorrectedScore must be set), then clears ExamMarked and FirstScore. The caller
-// shows the main board.
+// Ends the exam: tries once more to raise counters still pending, stores the score row
+// (CorrectedScore must be set) and removes the resume record, closes the paper and the bank, then
+// clears ExamMarked and FirstScore. The caller shows the main board.
 FinishResult FinishExam(AppContext& ctx);
 
 // A score in plain decimal: 5, 85.5, 0.1 (as many decimals as a single-precision value needs).

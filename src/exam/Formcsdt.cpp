@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,8 @@ constexpr qint32 buttonGreen = 128 | (255 << 8) | (128 << 16);
 
 Formcsdt::Formcsdt(WindowHub& hub, QWidget* parent)
     : AnswerBoard(hub, examDesign, parent),
-      m_clock(hub.context().settings.ExamTimeLimit, hub.context().settings.SubmitDelayMinutes)
+      m_clock(hub.context().settings.ExamTimeLimit, hub.context().settings.SubmitDelayMinutes),
+      m_journal(hub.context())
 {
     buildControls();
     CaptureLayout();
@@ -44,7 +46,14 @@ Formcsdt::Formcsdt(WindowHub& hub, QWidget* parent)
     const AppContext& c = ctx();
     Label14->setText(c.settings.BrandLine);
     setWindowTitle(boardCaption(c.bank.BankTitle, c.session.QuestionCount, c.settings.BrandLine));
-    Label5->setText(ExamClock::clockText(m_clock.TotalSeconds()));
+    // The board of an exam taken up again after the program stopped goes on from where it was.
+    if (const auto r = std::exchange(ctx().session.ExamClockToResume, std::nullopt)) {
+        m_clock = ExamClock::resumed(r->totalSeconds, r->delaySeconds, r->remainingSeconds, r->handInAllowed);
+        m_submitted = r->handedIn;
+        Check3->setVisible(r->handedIn);
+        Command3->setEnabled(m_clock.handInAllowed());
+    }
+    Label5->setText(ExamClock::clockText(m_clock.remainingSeconds()));
     Timer1->setInterval(1000);
     Timer1->start();
     // The page turn waits half a second after a click: it is felt, so it is kept exact.
@@ -58,6 +67,8 @@ Formcsdt::Formcsdt(WindowHub& hub, QWidget* parent)
     // "下一题" holds the focus at first, so no box is toggled by a stray space bar.
     Command2->setFocus();
     centreOnScreen(this);
+    m_journal.boardLoaded(m_clock);
+    warnIfUnkept();
 }
 
 void Formcsdt::buildControls()
@@ -168,6 +179,8 @@ void Formcsdt::showQuestion(bool withPicture)
     }
     if (Check3->isChecked())
         showKey(*q);
+    m_journal.questionShown(q->position, m_clock);
+    warnIfUnkept();
 }
 
 void Formcsdt::showKey(const CurrentQuestion& q)
@@ -190,6 +203,7 @@ void Formcsdt::Option1_Click(int k)
     for (int j = 0; j < 5; ++j)
         shadeOption(j, OptionShade::Normal);
     shadeOption(k, OptionShade::Ticked);
+    keepChoice();
 }
 
 void Formcsdt::Check1_Click(int k)
@@ -197,6 +211,7 @@ void Formcsdt::Check1_Click(int k)
     if (k < 0 || k >= 5)
         return;
     shadeOption(k, Check1[size_t(k)]->isChecked() ? OptionShade::Ticked : OptionShade::Normal);
+    keepChoice();
 }
 
 void Formcsdt::Label3_Click(int k)
@@ -208,6 +223,7 @@ void Formcsdt::Label3_Click(int k)
         const bool ticked = !Check1[size_t(k)]->isChecked();
         rows().setTicked(k, ticked);
         shadeOption(k, ticked ? OptionShade::Ticked : OptionShade::Normal);
+        keepChoice();
     } else {
         Option1_Click(k);
     }
@@ -225,7 +241,24 @@ void Formcsdt::RecordAnswer()
     const auto& q = shownQuestion();
     if (!q)
         return;
-    RecordGivenAnswer(ctx().session, q->position, ChosenAnswer(q->kind(), rows().ticked(), rows().selected()));
+    const QString answer = ChosenAnswer(q->kind(), rows().ticked(), rows().selected());
+    RecordGivenAnswer(ctx().session, q->position, answer);
+    m_journal.answerChosen(q->position, answer, m_clock);
+}
+
+// Every choice is kept in the resume record before the click returns.
+void Formcsdt::keepChoice()
+{
+    if (const auto& q = shownQuestion()) {
+        m_journal.answerChosen(q->position, ChosenAnswer(q->kind(), rows().ticked(), rows().selected()), m_clock);
+        warnIfUnkept();
+    }
+}
+
+void Formcsdt::warnIfUnkept()
+{
+    if (const QString warning = m_journal.takeWarning(); !warning.isEmpty())
+        tell(warning);
 }
 
 void Formcsdt::Check3_Click()
@@ -297,6 +330,8 @@ void Formcsdt::Timer1_Timer()
     }
     if (t.handInAllowed)
         Command3->setEnabled(true);
+    m_journal.clockTicked(m_clock);
+    warnIfUnkept();
 }
 
 void Formcsdt::Command3_Click()
@@ -328,6 +363,7 @@ void Formcsdt::closeEvent(QCloseEvent* event)
         // counts down what is left of the time.
         Command3_Click();
         ctx().settings.ExamTimeLimit = qint16(m_clock.remainingWholeMinutes());
+        m_journal.boardClosed(ctx().settings.ExamTimeLimit);
         m_leaving = true;
         event->accept();
         hub().unload(this);

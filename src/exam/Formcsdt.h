@@ -1,6 +1,7 @@
 #pragma once
 #include "AnswerBoard.h"
 #include "ExamClock.h"
+#include "ExamJournal.h"
 #include "WindowHub.h"
 
 class QCheckBox;
@@ -57,8 +58,12 @@ class Formcsdt : public AnswerBoard, public ExamQuestionView {
     void showQuestion(bool withPicture);
     void showKey(const CurrentQuestion& q);
     void move(PaperMove move);
+    // The resume record: the board's choice on the question shown, and what could not be kept.
+    void keepChoice();
+    void warnIfUnkept();
 
     ExamClock m_clock;
+    ExamJournal m_journal;
     bool m_submitted = false;
     bool m_leaving = false;
 };

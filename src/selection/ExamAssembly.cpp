@@ -62,6 +62,9 @@ ExamPaperResult AssembleExamPaper(AppContext& ctx, int chapter, const QString& s
     ctx.score.SessionQuestionTotal = s.QuestionCount;
     FillAnswerArrays(ctx); // leaves the paper on its first record
     s.CurrentPosition = 0;
+    s.ExamChapter = chapter;
+    s.ExamJournalOpen = false;
+    s.ExamClockToResume.reset();
     s.ExamMarked = false;
     s.MarkedAnswers.clear();
     s.StatisticsPending = false;

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Colours are 32-bit integers in the Windows layout: red in the lowest byte.
 struct BoardColours {
@@ -56,6 +58,20 @@ struct SessionState {
     // be raised from them yet; every later hand-in and the end of the exam try again.
     QVector<QString> MarkedAnswers;
     bool StatisticsPending = false;
+    // Mock exam: the chapter whose questions are the paper (0: a paper of no chapter, which is not
+    // kept for taking up again), and whether test.dat holds the exam's current resume record.
+    int ExamChapter = 0;
+    bool ExamJournalOpen = false;
+    // A mock exam taken up again after the program stopped: the clock of its board as it was, for
+    // the next exam board to take over (the countdown goes on from the time left).
+    struct ResumedClock {
+        int totalSeconds = 0;
+        int delaySeconds = 0;
+        int remainingSeconds = 0;
+        bool handInAllowed = false;
+        bool handedIn = false; // the board had handed the paper in (the answer sheet was in front)
+    };
+    std::optional<ResumedClock> ExamClockToResume;
 };
 
 struct ScoreRowValues {
@@ -80,6 +96,11 @@ struct AppContext {
     BankContext bank;
     SessionState session;
     ScoreRowValues score;
+    // The main board looks for an unfinished mock exam once per run, at its first load.
+    bool examResumeChecked = false;
+    // Empty in the program. A test driver stops the process at the named moments to show what a crash
+    // there leaves behind ("marking-before-commit", "marking-after-commit").
+    std::function<void(const char* moment)> crashProbe;
 
     QString bankFile() const;
     QString scoreFile() const;

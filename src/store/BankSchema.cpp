@@ -42,3 +42,28 @@ void createScoreTable(Connection& c)
     c.executeRaw(QStringLiteral("create table score (练习方式 text, 交卷时间 text, 考试科目 text, 章节号 text, "
                                 "成绩 real, 订正 real, 题量 integer, 已答 integer, 用时 text)"));
 }
+
+void createExamResumeTables(Connection& c)
+{
+    c.executeRaw(QStringLiteral(
+        "create table if not exists examresume (version integer, phase integer, banktable text, chapterkey text, "
+        "bankname text, banktitle text, chapterlabel text, chapterfilter text, historyfilter text, "
+        "chapter integer, questioncount integer, position integer, totalseconds integer, delayseconds integer, "
+        "remainingseconds integer, handinallowed integer, boardopen integer, limitminutes integer, "
+        "firstscore real, elapsedtext text, answeredcount integer, statisticspending integer, "
+        "correctedscore real, endedat text)"));
+    c.executeRaw(QStringLiteral("create table if not exists examresumeanswer (position integer primary key, "
+                                "id integer, digest blob, answer text, marked text)"));
+}
+
+void dropExamResumeTables(Connection& c)
+{
+    c.executeRaw(QStringLiteral("drop table if exists examresumeanswer"));
+    c.executeRaw(QStringLiteral("drop table if exists examresume"));
+}
+
+bool isExamResumeTable(const QString& name)
+{
+    return name.compare(QLatin1String("examresume"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("examresumeanswer"), Qt::CaseInsensitive) == 0;
+}

@@ -196,8 +196,10 @@ SourceSet readDataFolder(const QString& dataDir)
         auto names = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
         while (names->step()) {
             const QString name = names->column(0).toString();
+            // The record of an unfinished mock exam is the learner's state of the moment, not a bank.
             if (name.compare(QLatin1String("zhang"), Qt::CaseInsensitive) != 0 &&
-                !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && isBankTableName(name))
+                !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isExamResumeTable(name) &&
+                isBankTableName(name))
                 tables << name;
         }
         for (const QString& table : tables) {
