@@ -344,13 +344,30 @@ void ExamJournal::writeWhole(Connection& db, std::optional<std::pair<int, QStrin
     db.executeRaw(QStringLiteral("delete from examresume"));
     db.executeRaw(QStringLiteral("insert into examresume(%1) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                       .arg(QLatin1String(headerColumns)),
-                  {recordVersion, int(s.ExamMarked ? ExamResumeRecord::HandedIn : ExamResumeRecord::Answering),
-                   b.BankTable, b.ChapterKey, b.BankName, b.BankTitle, b.ChapterLabel, b.ChapterFilter,
-                   b.HistoryFilter, s.ExamChapter, n, position, clock.TotalSeconds(), clock.SubmitDelaySeconds(),
-                   clock.remainingSeconds(), clock.handInAllowed() ? 1 : 0, m_boardOpen ? 1 : 0,
+                  {recordVersion,
+                   int(s.ExamMarked ? ExamResumeRecord::HandedIn : ExamResumeRecord::Answering),
+                   b.BankTable,
+                   b.ChapterKey,
+                   b.BankName,
+                   b.BankTitle,
+                   b.ChapterLabel,
+                   b.ChapterFilter,
+                   b.HistoryFilter,
+                   s.ExamChapter,
+                   n,
+                   position,
+                   clock.TotalSeconds(),
+                   clock.SubmitDelaySeconds(),
+                   clock.remainingSeconds(),
+                   clock.handInAllowed() ? 1 : 0,
+                   m_boardOpen ? 1 : 0,
                    m_boardOpen ? int(m_ctx.settings.ExamTimeLimit) : m_limitMinutes,
-                   double(m_ctx.score.FirstScore), m_ctx.score.ElapsedText, m_ctx.score.AnsweredCount,
-                   s.StatisticsPending ? 1 : 0, double(m_ctx.score.CorrectedScore), QVariant()});
+                   double(m_ctx.score.FirstScore),
+                   m_ctx.score.ElapsedText,
+                   m_ctx.score.AnsweredCount,
+                   s.StatisticsPending ? 1 : 0,
+                   double(m_ctx.score.CorrectedScore),
+                   QVariant()});
     auto st = db.prepare(
         QStringLiteral("insert into examresumeanswer(position, id, digest, answer, marked) values(?,?,?,?,?)"));
     QHash<int, QString> written;

@@ -20,9 +20,8 @@ class Recordset;
 // - every answer chosen, the moment it is chosen (the write is durable when the click returns: WAL and
 //   synchronous=FULL, one commit per click);
 // - the question shown, at every move;
-// - the time left, with every answer and move, and otherwise at most every ClockWriteSeconds of the
-//   countdown: after a crash the clock goes on from the time left within ClockWriteSeconds (never less
-//   time than the learner had);
+// - the time left, with every answer and move and at every second of the countdown: after a crash the
+//   clock goes on from the last second kept (never less time than the learner had);
 // - the marks ("标记本题") are the bank's own bz column, written at once by the board;
 // - the first hand-in (time used, first score, answered count) in the same transaction as the bank
 //   counters, so a crash leaves either both or neither;
@@ -59,7 +58,7 @@ struct ExamResumeRecord {
     int answeredCount = 0;
     bool statisticsPending = false; // the first hand-in's counters are still to be raised
     float correctedScore = 0;
-    QString endedAt; // 交卷时间 of the score row being stored
+    QString endedAt;                   // 交卷时间 of the score row being stored
     QVector<PaperQuestionPrint> print; // 1..n
     QVector<QString> answers;          // 1..n
     QVector<QString> markedAnswers;    // 1..n, the answers of the first hand-in while statisticsPending
@@ -78,7 +77,7 @@ void DiscardExamResumeRecord(Connection& bank);
 class ExamJournal {
   public:
     // The countdown is written at most this often by itself; answers and moves write it too.
-    static constexpr int ClockWriteSeconds = 5;
+    static constexpr int ClockWriteSeconds = 1;
 
     explicit ExamJournal(AppContext& ctx);
 

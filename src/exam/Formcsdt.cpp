@@ -34,8 +34,7 @@ constexpr qint32 buttonGreen = 128 | (255 << 8) | (128 << 16);
 
 Formcsdt::Formcsdt(WindowHub& hub, QWidget* parent)
     : AnswerBoard(hub, examDesign, parent),
-      m_clock(hub.context().settings.ExamTimeLimit, hub.context().settings.SubmitDelayMinutes),
-      m_journal(hub.context())
+      m_clock(hub.context().settings.ExamTimeLimit, hub.context().settings.SubmitDelayMinutes), m_journal(hub.context())
 {
     buildControls();
     CaptureLayout();

@@ -65,7 +65,8 @@ ExamResume::Found ExamResume::find()
             return Found::Changed;
         }
     } catch (const StoreError& e) {
-        m_message = QStringLiteral("上次未交卷的全真模式考试暂时无法接着考：%1\n下次启动程序时会再询问。").arg(e.message());
+        m_message =
+            QStringLiteral("上次未交卷的全真模式考试暂时无法接着考：%1\n下次启动程序时会再询问。").arg(e.message());
         return Found::Unavailable;
     }
     return Found::Offered;
@@ -96,8 +97,9 @@ QString ExamResume::paperChange()
     Connection& db = *m_db;
     const QString gone = QStringLiteral("这套试卷（%1）已不在题库中").arg(r.bank.ChapterLabel);
     const auto tableThere = [&](const QString& name) {
-        return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
-                         {name})
+        return db.scalar(
+                     QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+                     {name})
                    .toInt() > 0;
     };
     if (!tableThere(QStringLiteral("zhang")) || !tableThere(r.bank.BankTable))
@@ -140,7 +142,8 @@ void ExamResume::storeEndedRow()
                             {mode, r.endedAt, r.bank.BankName, r.bank.ChapterLabel, r.elapsedText})
                     .toInt() > 0;
     } catch (const StoreError& e) {
-        m_message = QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(e.message());
+        m_message =
+            QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(e.message());
         return;
     }
     if (!there) {
@@ -160,7 +163,8 @@ void ExamResume::storeEndedRow()
         m_ctx.session.SessionMode = sessionMode;
         m_ctx.score = score;
         if (!stored) {
-            m_message = QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(error);
+            m_message =
+                QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(error);
             return;
         }
         m_message = QStringLiteral("上次全真模式考试（%1）结束时成绩没能保存，现已补存到成绩记录：成绩 %2，订正 %3。")
@@ -204,7 +208,7 @@ ExamResume::Where ExamResume::restore()
         }
         if (r.boardOpen)
             s.ExamClockToResume = SessionState::ResumedClock{r.totalSeconds, r.delaySeconds, r.remainingSeconds,
-                                                              r.handInAllowed, r.phase == ExamResumeRecord::HandedIn};
+                                                             r.handInAllowed, r.phase == ExamResumeRecord::HandedIn};
         else
             ctx.settings.ExamTimeLimit = qint16(r.limitMinutes);
         s.ExamJournalOpen = true;

@@ -37,9 +37,9 @@ class ExamResume {
 
     // Which window takes the exam up.
     enum class Where {
-        Board,         // the exam board on the question where the learner was
+        Board,          // the exam board on the question where the learner was
         SheetOverBoard, // the answer sheet, the exam board loaded behind it with its countdown running
-        Sheet          // the answer sheet; the board was closed before the hand-in
+        Sheet           // the answer sheet; the board was closed before the hand-in
     };
     // Restores the exam found: the bank and the paper opened again (QuestionBankStore, SessionPaper
     // standing on the question where the learner was), the answers, the marking of a handed-in paper,

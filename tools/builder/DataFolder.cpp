@@ -86,6 +86,8 @@ void writeBankFile(const QString& path, const SourceSet& set, const StoreKeys& k
         for (const SourceQuestion& q : it.value())
             writer.insert(q);
     }
+    // Empty until a mock exam is in progress (older folders get it at their first exam).
+    createExamResumeTables(c);
     c.commit();
     c.close();
 }
