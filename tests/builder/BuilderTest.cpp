@@ -200,6 +200,17 @@ void BuilderTest::damagedSourcesAreRefused_data()
     row("missing picture file",
         R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/none.png"}})", q1005,
         QStringLiteral("图片文件“pics/none.png”不存在"));
+    row("picture outside the source folder",
+        R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": ")" +
+            QCoreApplication::applicationFilePath().toUtf8() + R"("}})",
+        q1005, QStringLiteral("不在源文件夹中"));
+    row("key given as a number",
+        R"({"id": 1005, "tx": 1, "th": 1, "tm": "x", "A": "a", "B": "b", "C": "c", "D": "d", "da": 2})", q1005,
+        QStringLiteral("da必须是文字"));
+    row("text beyond 64 KB",
+        R"({"id": 1005, "tx": 3, "th": 1, "da": "2", "tm": ")" + QStringLiteral("资").repeated(32769).toUtf8() +
+            R"("})",
+        q1005, QStringLiteral("题干太长（65538字节，最多65536字节"));
     row("rightnum above selnum", R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "selnum": 2, "rightnum": 3})",
         q1005, QStringLiteral("rightnum=3大于selnum=2"));
     row("chapter beyond chapters.json", R"({"id": 1005, "tx": 3, "th": 3, "tm": "x", "da": "2"})", q1005,

@@ -259,6 +259,13 @@ std::optional<QByteArray> readPicture(const QJsonValue& value, const QDir& table
         owner.fail(QStringLiteral("图片文件%1不存在").arg(quoted(file.toString())));
         return std::nullopt;
     }
+    // Only a file of the source folder: a path may not lead out of it (a link included).
+    const QString source = QFileInfo(tableDir.absolutePath()).dir().canonicalPath();
+    const QString picture = QFileInfo(f.fileName()).canonicalFilePath();
+    if (source.isEmpty() || !picture.startsWith(source + QLatin1Char('/'))) {
+        owner.fail(QStringLiteral("图片文件%1不在源文件夹中").arg(quoted(file.toString())));
+        return std::nullopt;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         owner.fail(QStringLiteral("无法读取图片文件%1").arg(quoted(file.toString())));
         return std::nullopt;
@@ -370,7 +377,8 @@ void readQuestionFile(const QDir& tableDir, const QString& fileName, const QStri
         }
         if (r.has(QStringLiteral("E")))
             q.E = r.text(QStringLiteral("E"), false);
-        q.da = r.text(QStringLiteral("da"), true, true).value_or(QString());
+        // The key is the text of option digits: 13 as a number would lose its meaning ("013", 1.3e1).
+        q.da = r.text(QStringLiteral("da"), true).value_or(QString());
         q.jx = r.text(QStringLiteral("jx"), false).value_or(QString());
         q.zsd = r.text(QStringLiteral("zsd"), false).value_or(QString());
         q.selnum = int(r.integer(QStringLiteral("selnum"), false).value_or(1));

@@ -47,6 +47,22 @@ QString cp936Message(const QString& what, const QString& bad)
     return QStringLiteral("%1含有GBK（代码页936）无法表示的字符%2（%3）").arg(what, quoted(bad), codePointText(bad));
 }
 
+// A board lays out and deciphers the whole text at every showing and judgement: a text of millions of
+// characters froze it for seconds. 64 KB of code page 936 is far beyond any question.
+constexpr qsizetype maxTextBytes = 64 * 1024;
+
+void checkTextLength(const QString& place, const QString& what, const QString& text, QStringList& out)
+{
+    if (text.size() * 2 <= maxTextBytes)
+        return; // no text of this length can be longer in code page 936
+    const auto bytes = encodeCp936(text);
+    if (bytes && bytes->size() > maxTextBytes)
+        out << QStringLiteral("%1：%2太长（%3字节，最多%4字节，即64 KB）")
+                   .arg(place, what)
+                   .arg(bytes->size())
+                   .arg(maxTextBytes);
+}
+
 bool isKnownType(int tx)
 {
     return tx == 1 || tx == 2 || tx == 3 || tx == 5 || tx == 6;
@@ -202,11 +218,15 @@ void validateQuestion(const QString& table, const SourceQuestion& q, int chapter
         const QString bad = cp936Obstacle(*text);
         if (!bad.isEmpty())
             out << QStringLiteral("%1：%2").arg(place, cp936Message(what, bad));
+        else
+            checkTextLength(place, what, *text, out);
     }
     if (q.E) {
         const QString bad = cp936Obstacle(*q.E);
         if (!bad.isEmpty())
             out << QStringLiteral("%1：%2").arg(place, cp936Message(QStringLiteral("选项E"), bad));
+        else
+            checkTextLength(place, QStringLiteral("选项E"), *q.E, out);
     }
 }
 
