@@ -8,6 +8,7 @@
 #include "Widgets.h"
 #include "WindowHub.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -113,7 +114,7 @@ void Mainbd::Form_Load()
         // Nothing can go on without the settings record: say why and stop in order.
         m_hub.desktop().message(this, e.message() + QStringLiteral("\n程序将退出。"),
                                 QStringLiteral("无法读取设置数据"), MsgButtons::Ok, true);
-        m_hub.quit();
+        m_hub.quit(1);
         return;
     }
     const SettingsGlobals& s = ctx.settings;
@@ -224,7 +225,15 @@ void Mainbd::Command1_Click()
 
 void Mainbd::Command2_Click()
 {
-    m_hub.quit();
+    m_hub.quit(0);
+}
+
+// The board has no close button; a close from the window manager (Alt+F4, the task bar) is "退出",
+// so no process is left running without a window.
+void Mainbd::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Command2_Click();
 }
 
 void Mainbd::Command3_Click()

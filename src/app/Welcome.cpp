@@ -3,6 +3,7 @@
 #include "Widgets.h"
 #include "WindowHub.h"
 
+#include <QCloseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,6 +91,14 @@ void Welcome::Timer1_Timer()
 
 void Welcome::Image2_Click()
 {
+    enterMainBoard();
+}
+
+// A close from the window manager enters at once, as the click does: no process is left without a
+// window.
+void Welcome::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
     enterMainBoard();
 }
 

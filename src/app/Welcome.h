@@ -22,6 +22,7 @@ class Welcome : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void enterMainBoard();

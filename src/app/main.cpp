@@ -2,7 +2,7 @@
 #include "AppHub.h"
 #include "ProgramIcon.h"
 #include "RealDesktop.h"
-#include "StoreError.h"
+#include "Startup.h"
 #include "Translations.h"
 #include "Widgets.h"
 #include "Windows.h"
@@ -39,27 +39,10 @@ int main(int argc, char* argv[])
     ctx.dataDir = defaultDataDir();
     ctx.pictureDir = pictureFolder();
 
-    // Check the key file and the bank before any window: a missing or damaged file stops here with a
-    // message. score.dat is checked by the main board, which reads the settings record from it.
-    try {
-        loadKeys(ctx);
-        OpenQuestionBankStore(ctx);
-        CloseQuestionBankStore(ctx);
-    } catch (const StoreError& e) {
-        desktop.message(nullptr,
-                        e.message() + QStringLiteral("\n\n程序无法启动，请检查数据文件夹：") +
-                            QDir::toNativeSeparators(ctx.dataDir),
-                        QStringLiteral("无法启动"), MsgButtons::Ok, true);
-        return 1;
-    }
-
     AppHub hub(ctx, desktop);
     registerAllWindows(hub);
-    const bool skipSplash = qEnvironmentVariableIsSet("DRILL_SKIP_SPLASH");
-    if (!hub.show(skipSplash ? QStringLiteral("Mainbd") : QStringLiteral("Welcome")))
-        return 1;
-    if (hub.quitRequested())
-        return 0;
+    if (const auto stopped = startProgram(hub, qEnvironmentVariableIsSet("DRILL_SKIP_SPLASH")))
+        return *stopped;
     // For start-up measurements: leave as soon as the first window has been shown.
     if (qEnvironmentVariableIsSet("DRILL_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

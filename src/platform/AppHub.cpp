@@ -62,8 +62,9 @@ void AppHub::unload(QWidget* window)
     window->deleteLater();
 }
 
-void AppHub::quit()
+void AppHub::quit(int exitCode)
 {
     m_quitRequested = true;
-    QCoreApplication::exit(0);
+    m_exitCode = exitCode;
+    QCoreApplication::exit(exitCode);
 }

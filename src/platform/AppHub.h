@@ -37,11 +37,12 @@ class AppHub : public WindowHub {
     QWidget* load(const QString& name) override;
     QWidget* find(const QString& name) const override;
     void unload(QWidget* window) override;
-    void quit() override;
+    void quit(int exitCode) override;
     AppContext& context() override { return m_ctx; }
     Desktop& desktop() override { return m_desktop; }
 
     bool quitRequested() const { return m_quitRequested; }
+    int exitCode() const { return m_exitCode; }
 
   private:
     AppContext& m_ctx;
@@ -49,4 +50,5 @@ class AppHub : public WindowHub {
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
     bool m_quitRequested = false;
+    int m_exitCode = 0;
 };

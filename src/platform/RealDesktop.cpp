@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
@@ -41,11 +42,23 @@ MsgAnswer RealDesktop::message(QWidget* parent, const QString& text, const QStri
     return MsgAnswer::Ok;
 }
 
+QUrl linkUrl(const QString& target)
+{
+    const QString text = target.trimmed();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (scheme.match(text).hasMatch())
+        return QUrl(text, QUrl::TolerantMode);
+    static const QRegularExpression mail(QStringLiteral("^[^@\\s/:]+@[^@\\s/:]+$"));
+    if (mail.match(text).hasMatch())
+        return QUrl(QStringLiteral("mailto:") + text, QUrl::TolerantMode);
+    return QUrl::fromUserInput(text);
+}
+
 bool RealDesktop::openLink(const QString& target)
 {
     if (target.trimmed().isEmpty())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+    return QDesktopServices::openUrl(linkUrl(target));
 }
 
 void RealDesktop::playSound(const QString& file)

@@ -6,6 +6,12 @@
 #include <memory>
 
 class QSoundEffect;
+class QUrl;
+
+// The address a link text opens, handed over as stored: a text with a scheme (https:, mailto:,
+// tencent:) as it is, a bare e-mail address as a mailto: link, anything else (www.example.com) as a
+// web address.
+QUrl linkUrl(const QString& target);
 
 class RealDesktop : public Desktop {
   public:

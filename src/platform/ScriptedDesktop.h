@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The desktop of the tests: records every call and answers from queues. An unscripted question
 // is answered with its first button (Ok or Yes).
@@ -19,6 +20,8 @@ class ScriptedDesktop : public Desktop {
                       bool information) override
     {
         messages.append({text, title, buttons, information});
+        if (duringMessage)
+            duringMessage();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
@@ -52,6 +55,8 @@ class ScriptedDesktop : public Desktop {
     }
 
     QList<Message> messages;
+    // Runs while a message is "open": a test looks at the program as the modal box holds it.
+    std::function<void()> duringMessage;
     QList<MsgAnswer> answers;
     QStringList links;
     QStringList sounds;

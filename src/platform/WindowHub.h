@@ -18,8 +18,8 @@ class WindowHub {
     virtual QWidget* find(const QString& name) const = 0;
     // Hides and deletes the window (later, from the event loop).
     virtual void unload(QWidget* window) = 0;
-    // Ends the program at once.
-    virtual void quit() = 0;
+    // Ends the program at once with `exitCode`: 0 for "退出", not 0 for an orderly stop after a failure.
+    virtual void quit(int exitCode) = 0;
 
     virtual AppContext& context() = 0;
     virtual Desktop& desktop() = 0;

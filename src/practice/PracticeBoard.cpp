@@ -400,6 +400,7 @@ Recordset* PracticeBoard::currentPaper()
 
 void PracticeBoard::ShowPracticeQuestion()
 {
+    m_awaitingJudgement = false;
     Recordset* rs = currentPaper();
     if (!rs)
         return;
@@ -510,6 +511,7 @@ void PracticeBoard::ShowPracticeMulti(Recordset& rs)
 
     const SessionState& s = ctx().session;
     const QString given = s.GivenAnswers.value(pos);
+    m_awaitingJudgement = given.isEmpty();
     if (given.isEmpty())
         return;
     const QString key = s.AnswerKey.value(pos);
@@ -607,10 +609,8 @@ void PracticeBoard::Label3_Click(int k)
         shadeOption(k, wasTicked ? OptionShade::Normal : OptionShade::Ticked);
         if (Check3->isChecked()) {
             // Every further click starts the count again; a box without a usable number arms nothing.
-            if (const auto ms = delayMilliseconds(Combo2->currentText())) {
-                Timer3->setInterval(*ms);
-                Timer3->start();
-            }
+            if (const auto ms = delayMilliseconds(Combo2->currentText()))
+                armDelay(Timer3, *ms);
         }
         return;
     }
@@ -623,8 +623,7 @@ void PracticeBoard::armPageTurn()
 {
     if (Check2->isChecked()) {
         if (const auto ms = delayMilliseconds(Combo1->currentText())) {
-            Timer2->setInterval(*ms);
-            Timer2->start();
+            armDelay(Timer2, *ms);
             return;
         }
     }
@@ -634,6 +633,8 @@ void PracticeBoard::armPageTurn()
 void PracticeBoard::Command3_Click()
 {
     Timer3->stop();
+    m_judgingArmed = false;
+    m_awaitingJudgement = false;
     Recordset* rs = currentPaper();
     if (!rs)
         return;
@@ -673,6 +674,7 @@ void PracticeBoard::Command3_Click()
 void PracticeBoard::Timer3_Timer()
 {
     Timer3->stop();
+    m_judgingArmed = false;
     Command3_Click();
 }
 
@@ -693,7 +695,7 @@ void PracticeBoard::recordResult(bool right)
 {
     QString error;
     // Told after the feedback is on the board, so the learner sees the judgement behind the message.
-    if (!RecordPracticeResult(ctx(), right, &error) && m_pendingWriteProblem.isEmpty())
+    if (!RecordPracticeResult(ctx(), right, m_unsaved, &error))
         m_pendingWriteProblem = error.isEmpty() ? QStringLiteral("未知错误") : error;
 }
 
@@ -703,24 +705,58 @@ void PracticeBoard::reportPendingWriteProblem()
         return;
     const QString what = m_pendingWriteProblem;
     m_pendingWriteProblem.clear();
-    reportStoreProblem(writeProblemText(what));
+    // Every failed write is told: the learner knows the record waits to be written.
+    tell(QStringLiteral("做题记录没能写入题库：%1\n有%2次判定还没有保存，程序会在下次写入和练习结束时再试。"
+                        "可以继续练习。")
+             .arg(what)
+             .arg(m_unsaved.size()));
 }
 
+// A text that is no usable number holds an armed delay rather than running it on anything; a number
+// typed afterwards runs it again with the new time.
 void PracticeBoard::Combo1_Change()
 {
-    // A text that is no usable number switches the page turn off rather than arming anything.
-    if (const auto ms = delayMilliseconds(Combo1->currentText()))
-        Timer2->setInterval(*ms);
-    else
-        Timer2->stop();
+    delayBoxChanged(Timer2, Combo1, m_pageTurnArmed);
 }
 
 void PracticeBoard::Combo2_Change()
 {
-    if (const auto ms = delayMilliseconds(Combo2->currentText()))
-        Timer3->setInterval(*ms);
-    else
-        Timer3->stop();
+    delayBoxChanged(Timer3, Combo2, m_judgingArmed);
+}
+
+void PracticeBoard::delayBoxChanged(QTimer* timer, QComboBox* box, bool armed)
+{
+    const auto ms = delayMilliseconds(box->currentText());
+    if (!ms) {
+        timer->stop();
+        return;
+    }
+    timer->setInterval(*ms);
+    if (armed && !timer->isActive())
+        timer->start();
+}
+
+void PracticeBoard::armDelay(QTimer* timer, int milliseconds)
+{
+    timer->setInterval(milliseconds);
+    timer->start();
+    (timer == Timer2 ? m_pageTurnArmed : m_judgingArmed) = true;
+}
+
+void PracticeBoard::cancelDelays()
+{
+    Timer2->stop();
+    Timer3->stop();
+    m_pageTurnArmed = false;
+    m_judgingArmed = false;
+}
+
+void PracticeBoard::resumeDelays()
+{
+    if (m_pageTurnArmed && delayMilliseconds(Combo1->currentText()))
+        Timer2->start();
+    if (m_judgingArmed && delayMilliseconds(Combo2->currentText()))
+        Timer3->start();
 }
 
 // ---- Navigation and the end of the session ----
@@ -728,8 +764,7 @@ void PracticeBoard::Combo2_Change()
 Recordset* PracticeBoard::navigationCursor()
 {
     // A pending page turn or judging delay is dropped by either move.
-    Timer2->stop();
-    Timer3->stop();
+    cancelDelays();
     if (m_sessionEnded)
         return nullptr;
     return ctx().session.SessionPaper.get();
@@ -776,6 +811,7 @@ void PracticeBoard::Command2_Click()
 void PracticeBoard::Timer2_Timer()
 {
     Timer2->stop();
+    m_pageTurnArmed = false;
     Command2_Click();
 }
 
@@ -824,7 +860,7 @@ void PracticeBoard::Command4_Click()
     if (m_sessionEnded)
         return;
     m_sessionEnding = true;
-    // No page turn or delayed judgement may fire behind the question.
+    // No page turn or delayed judgement may fire behind the question; after "否" they run again.
     Timer2->stop();
     Timer3->stop();
     const SessionState& s = ctx().session;
@@ -840,6 +876,7 @@ void PracticeBoard::Command4_Click()
         return;
     }
     m_sessionEnding = false; // back to the same question
+    resumeDelays();
 }
 
 void PracticeBoard::EndPracticeSession()
@@ -849,21 +886,25 @@ void PracticeBoard::EndPracticeSession()
     m_sessionEnded = true;
     m_sessionEnding = true;
     Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
+    cancelDelays();
 
     AppContext& c = ctx();
     c.score.FirstScore = float(m_firstRightRate);
     c.score.CorrectedScore = 0;
     c.score.ElapsedText = ElapsedText(m_elapsedSeconds);
+    // The last chance for judgements a locked file kept out.
+    QString unsavedWhy;
+    WriteUnsavedJudgements(c, m_unsaved, &unsavedWhy);
+    const int judged = c.score.AnsweredCount;
     QString error;
     const bool stored = AppendScoreRow(c, &error);
     c.score.FirstScore = 0;
     c.score.CorrectedScore = 0;
     c.session.SessionPaper.reset();
     CloseQuestionBankStore(c);
-    if (!stored)
-        tell(QStringLiteral("本次练习的成绩没能保存：%1\n做过的题目记录已经保存在题库中。").arg(error));
+    const QString message = PracticeEndMessage(stored, error, judged, int(m_unsaved.size()), unsavedWhy);
+    if (!message.isEmpty())
+        tell(message);
 
     m_hub.show(QStringLiteral("Mainbd"));
     m_hub.unload(this);
@@ -897,11 +938,13 @@ void PracticeBoard::Check4_Click()
 {
     if (!currentPaper())
         return;
+    // Judgements still waiting go first.
+    WriteUnsavedJudgements(ctx(), m_unsaved);
     QString error;
     if (!WriteQuestionMark(ctx(), Check4->isChecked(), &error)) {
         // The box shows what the bank holds.
         Check4->setChecked(!Check4->isChecked());
-        reportStoreProblem(writeProblemText(error));
+        tell(QStringLiteral("标记没能写入题库：%1").arg(error));
     }
 }
 
@@ -916,8 +959,7 @@ void PracticeBoard::Label9_Click()
     if (!currentPaper())
         return;
     // A pending page turn or judgement must not move the question under the editor.
-    Timer2->stop();
-    Timer3->stop();
+    cancelDelays();
     ctx().session.BrowserBoardActive = isBrowserBoard();
     QWidget* editor = nullptr;
     try {
@@ -934,8 +976,7 @@ void PracticeBoard::Label13_Click()
 {
     if (m_sessionEnded)
         return;
-    Timer2->stop();
-    Timer3->stop();
+    cancelDelays();
     ctx().session.BrowserBoardActive = isBrowserBoard();
     QWidget* editor = nullptr;
     try {
@@ -984,11 +1025,13 @@ void PracticeBoard::optionKey(int k)
         Label3_Click(k);
 }
 
+// Enter is "确定" while a multi-answer question waits for its judgement; otherwise it presses the
+// focused button, which after a judgement is "下一题". It reaches the board when the focused control
+// leaves it alone; an Enter typed into a delay or size box stays with it.
 void PracticeBoard::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    // An Enter that a delay or size box let through stays with it.
     const auto inTextBox = [this](QWidget* from) {
         for (QWidget* p = from; p && p != this; p = p->parentWidget()) {
             if (qobject_cast<QLineEdit*>(p) || qobject_cast<QComboBox*>(p))
@@ -996,11 +1039,19 @@ void PracticeBoard::keyPressEvent(QKeyEvent* event)
         }
         return false;
     };
-    if (!enter || !plain || event->isAutoRepeat() || inTextBox(QApplication::focusWidget()) || Command3->isHidden()) {
+    if (!enter || !plain || event->isAutoRepeat() || inTextBox(focusWidget())) {
         QWidget::keyPressEvent(event);
         return;
     }
-    Command3_Click();
+    if (m_awaitingJudgement && !Command3->isHidden()) {
+        Command3_Click();
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isVisible()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- Messages ----
@@ -1008,11 +1059,6 @@ void PracticeBoard::keyPressEvent(QKeyEvent* event)
 void PracticeBoard::tell(const QString& text)
 {
     m_hub.desktop().message(this, text, ctx().settings.BrandLine, MsgButtons::Ok);
-}
-
-QString PracticeBoard::writeProblemText(const QString& why)
-{
-    return QStringLiteral("答题记录没能写入题库：%1\n可以继续练习。").arg(why);
 }
 
 void PracticeBoard::reportStoreProblem(const QString& text)

@@ -119,13 +119,16 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     void PlayPromptSound(bool right);
     void recordResult(bool right);
     void armPageTurn();
+    void armDelay(QTimer* timer, int milliseconds);
+    void cancelDelays();
+    void resumeDelays();
+    void delayBoxChanged(QTimer* timer, QComboBox* box, bool armed);
     Recordset* navigationCursor();
     void endOfPass();
     void startRedo();
     void installKeys();
     void optionKey(int k);
     void reportPendingWriteProblem();
-    static QString writeProblemText(const QString& why);
     void reportStoreProblem(const QString& text);
     void tell(const QString& text);
 
@@ -136,6 +139,10 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     bool m_sessionEnding = false;
     bool m_sessionEnded = false;
     bool m_alreadyAnswered = false;
+    bool m_pageTurnArmed = false;     // Timer2 was started by a judgement and has not turned the page yet
+    bool m_judgingArmed = false;      // Timer3 was started by an option click and has not judged yet
+    bool m_awaitingJudgement = false; // a multi-answer question is shown and not judged yet
     bool m_storeProblemReported = false;
     QString m_pendingWriteProblem;
+    UnsavedJudgements m_unsaved;
 };

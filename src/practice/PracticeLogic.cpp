@@ -1,9 +1,11 @@
 #include "PracticeLogic.h"
 #include "AppContext.h"
 #include "ClockText.h"
+#include "SqlDialect.h"
 #include "StoreError.h"
 #include "TextCipher.h"
 
+#include <QStringList>
 #include <cmath>
 
 int FirstRightRate(int right, int attempts)
@@ -154,32 +156,86 @@ std::optional<int> delayMilliseconds(const QString& text)
     return int(std::lround(seconds * 1000.0));
 }
 
-bool RecordPracticeResult(AppContext& ctx, bool right, QString* error)
+namespace {
+
+// Adds every judgement to its row: increments, so that a judgement written late never undoes one
+// written in between.
+void writeJudgements(AppContext& ctx, const UnsavedJudgements& judgements)
+{
+    if (!ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
+    const QString& table = ctx.bank.BankTable;
+    if (!isPlainSqlName(table))
+        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    Connection& db = *ctx.QuestionBankStore;
+    const QString sql = QStringLiteral("update %1 set selnum=selnum+1, rightnum=rightnum+?, "
+                                       "havesel=case when ? then 0 else havesel end where rowid=?")
+                            .arg(table);
+    db.begin();
+    try {
+        for (const UnsavedJudgement& j : judgements)
+            db.executeRaw(sql, {j.right ? 1 : 0, j.right ? 1 : 0, j.rowid});
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+bool WriteUnsavedJudgements(AppContext& ctx, UnsavedJudgements& unsaved, QString* error)
+{
+    if (unsaved.isEmpty())
+        return true;
+    try {
+        writeJudgements(ctx, unsaved);
+        unsaved.clear();
+        if (ctx.session.SessionPaper)
+            ctx.session.SessionPaper->refresh();
+        return true;
+    } catch (const StoreError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+bool RecordPracticeResult(AppContext& ctx, bool right, UnsavedJudgements& unsaved, QString* error)
 {
     SessionState& s = ctx.session;
     if (right)
         s.FirstRightCount += 1;
     s.FirstAttemptCount += 1;
-    bool written = false;
+    ctx.score.AnsweredCount += 1;
     try {
         if (!s.SessionPaper)
             throw StoreError(QStringLiteral("没有打开的练习题。"));
-        Recordset& rs = *s.SessionPaper;
-        if (right)
-            rs.setField(QStringLiteral("havesel"), 0);
-        rs.setField(QStringLiteral("selnum"), rs.field(QStringLiteral("selnum")).toInt() + 1);
-        if (right)
-            rs.setField(QStringLiteral("rightnum"), rs.field(QStringLiteral("rightnum")).toInt() + 1);
-        rs.update();
-        written = true;
+        unsaved.append({s.SessionPaper->rowid(), right});
     } catch (const StoreError& e) {
-        if (s.SessionPaper)
-            s.SessionPaper->cancelUpdate();
         if (error)
             *error = e.message();
+        return false;
     }
-    ctx.score.AnsweredCount += 1;
-    return written;
+    return WriteUnsavedJudgements(ctx, unsaved, error);
+}
+
+QString PracticeEndMessage(bool scoreStored, const QString& scoreError, int judged, int unsaved,
+                           const QString& unsavedError)
+{
+    QStringList lines;
+    if (!scoreStored)
+        lines << QStringLiteral("本次练习的成绩没能保存：%1").arg(scoreError);
+    if (unsaved > 0) {
+        lines << QStringLiteral("有%1次判定没能写入题库，这些题目的做题记录没有保存：%2")
+                     .arg(unsaved)
+                     .arg(unsavedError.isEmpty() ? QStringLiteral("原因不明") : unsavedError);
+        if (scoreStored)
+            lines << QStringLiteral("本次练习的成绩已经保存。");
+    } else if (!scoreStored && judged > 0) {
+        lines << QStringLiteral("做过的题目记录已经保存在题库中。");
+    }
+    return lines.join(u'\n');
 }
 
 bool WriteQuestionMark(AppContext& ctx, bool marked, QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVector>
 #include <array>
 #include <optional>
 
@@ -73,11 +74,30 @@ std::optional<int> optionOf(const QString& answer);
 // number, or a number outside 1 to 65 seconds, gives nothing: no timer may be armed from it.
 std::optional<int> delayMilliseconds(const QString& text);
 
+// A first judgement whose statistics could not be written to the bank yet (the file was locked, say).
+// Kept, and written again before the next write and at the end of the session: no judgement shown
+// on the board is lost without a word.
+struct UnsavedJudgement {
+    qint64 rowid = 0; // of the question in BankTable
+    bool right = false;
+};
+using UnsavedJudgements = QVector<UnsavedJudgement>;
+
 // The statistics of a question's first judgement in a pass: FirstRightCount (if right),
-// FirstAttemptCount, havesel (0 if right), selnum, rightnum (if right), written back at once, then
-// AnsweredCount. The counters move even when the write-back fails, so the session's score still
-// reflects what the learner did; false (with `error`) when the record could not be written.
-bool RecordPracticeResult(AppContext& ctx, bool right, QString* error = nullptr);
+// FirstAttemptCount, then selnum + 1, rightnum + 1 (if right) and havesel := 0 (if right) of the
+// current record, written at once together with every judgement in `unsaved`, in one transaction;
+// then AnsweredCount. The counters move even when the write fails, so the session's score still
+// reflects what the learner did; the judgement then joins `unsaved` and false comes back with `error`.
+bool RecordPracticeResult(AppContext& ctx, bool right, UnsavedJudgements& unsaved, QString* error = nullptr);
+
+// Writes the judgements in `unsaved` again, in one transaction. True when none is left.
+bool WriteUnsavedJudgements(AppContext& ctx, UnsavedJudgements& unsaved, QString* error = nullptr);
+
+// What the end of a practice session tells the learner, empty when all went well: whether the score
+// row was stored (else `scoreError`), and how many of the session's `judged` first judgements could
+// not be written in the end (`unsavedError` their last reason). Nothing is called saved that is not.
+QString PracticeEndMessage(bool scoreStored, const QString& scoreError, int judged, int unsaved,
+                           const QString& unsavedError);
 
 // Stores the learner's mark on the current record at once. False (with `error`) when it failed.
 bool WriteQuestionMark(AppContext& ctx, bool marked, QString* error = nullptr);

@@ -10,6 +10,7 @@
 #include "WindowHub.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -351,6 +352,13 @@ void Selmnsj::Command2_Click()
     } catch (const StoreError& e) {
         report(e.message());
     }
+}
+
+// No close button: a close from the window manager goes back as the back picture does.
+void Selmnsj::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Image1_Click();
 }
 
 void Selmnsj::Image1_Click()

@@ -61,6 +61,7 @@ class Selmnsj : public QWidget, public SelectionChoiceView {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void Form_Load();

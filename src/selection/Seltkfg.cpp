@@ -6,6 +6,7 @@
 #include "Widgets.h"
 #include "WindowHub.h"
 
+#include <QCloseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -72,6 +73,13 @@ void Seltkfg::Label4_Click()
     // Smart selection that cannot open the bank has said why; the catalogue then stays.
     if (m_hub.show(QStringLiteral("Selmnsj")))
         m_hub.unload(this);
+}
+
+// No close button: a close from the window manager goes back as the back picture does.
+void Seltkfg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Image1_Click();
 }
 
 void Seltkfg::Image1_Click()

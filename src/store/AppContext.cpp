@@ -24,6 +24,7 @@ void OpenQuestionBankStore(AppContext& ctx)
 {
     ctx.QuestionBankStore.reset();
     auto c = std::make_unique<Connection>();
+    c->setBusyTimeout(ctx.busyTimeout);
     c->open(ctx.bankFile(), ctx.keys.password);
     ctx.QuestionBankStore = std::move(c);
 }
@@ -37,6 +38,7 @@ void OpenScoreStore(AppContext& ctx)
 {
     ctx.ScoreStore.reset();
     auto c = std::make_unique<Connection>();
+    c->setBusyTimeout(ctx.busyTimeout);
     c->open(ctx.scoreFile(), ctx.keys.password);
     ctx.ScoreStore = std::move(c);
 }

@@ -84,8 +84,9 @@ struct ScoreRowValues {
 
 // Everything the windows share, owned by the application and handed to each window.
 struct AppContext {
-    QString dataDir;    // the data folder: test.dat, score.dat, drill.key, mc1.wav, mc2.wav
-    QString pictureDir; // where the question picture file is written
+    QString dataDir;        // the data folder: test.dat, score.dat, drill.key, mc1.wav, mc2.wav
+    QString pictureDir;     // where the question picture file is written
+    int busyTimeout = 2000; // ms a store waits for another program's lock before it reports it busy
     StoreKeys keys;
     QString BankCipherAlphabet;
     // The connections come before the session so that they are destroyed after it: the session

@@ -51,6 +51,64 @@ std::optional<QString> decodeCp936(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+bool isLeadByte(uchar c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool isTrailByte(uchar c)
+{
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+// Bytes made of whole characters: as one text, or character by character when some of them are
+// not assigned.
+QString decodeWholeCharacters(const QByteArray& run)
+{
+    if (const auto text = decodeCp936(run))
+        return *text;
+    QString out;
+    for (qsizetype i = 0; i < run.size();) {
+        const qsizetype len = isLeadByte(uchar(run[i])) ? 2 : 1;
+        const auto one = decodeCp936(run.mid(i, len));
+        out += one && !one->isEmpty() ? *one : QString(QChar::ReplacementCharacter);
+        i += len;
+    }
+    return out;
+}
+
+} // namespace
+
+QString decodeCp936Lenient(const QByteArray& bytes)
+{
+    if (const auto text = decodeCp936(bytes))
+        return *text;
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (b[i] <= 0x80) { // ASCII, and 0x80 the euro sign
+            ++i;
+            continue;
+        }
+        if (isLeadByte(b[i]) && i + 1 < n && isTrailByte(b[i + 1])) {
+            i += 2;
+            continue;
+        }
+        // A byte that starts no character: what came before reads on, the byte is replaced, and
+        // the next byte starts afresh.
+        out += decodeWholeCharacters(bytes.mid(start, i - start));
+        out += QChar::ReplacementCharacter;
+        start = ++i;
+    }
+    out += decodeWholeCharacters(bytes.mid(start));
+    return out;
+}
+
 QString firstUnencodableCp936(const QString& text)
 {
     for (int i = 0; i < text.size(); ++i) {

@@ -8,5 +8,8 @@
 std::optional<QByteArray> encodeCp936(const QString& text);
 // Returns nothing when the bytes are not valid GBK.
 std::optional<QString> decodeCp936(const QByteArray& bytes);
+// Never fails: a byte that is no part of a GBK character becomes U+FFFD, the replacement character,
+// and so does a character the code page does not assign; everything else reads as it is.
+QString decodeCp936Lenient(const QByteArray& bytes);
 // The first character of `text` that code page 936 cannot represent, or an empty string.
 QString firstUnencodableCp936(const QString& text);

@@ -19,10 +19,12 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
 {
     close();
     const QFileInfo info(path);
-    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    const QString damaged = QStringLiteral("数据文件已损坏，或数据库密码与密钥文件不符：%1").arg(shown);
+    const QString file = info.absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(file);
+    if (mode == OpenMode::Existing && !info.exists())
+        throw storeFaultError(StoreFault::Missing, file);
     if (mode == OpenMode::Existing && !info.isFile())
-        throw StoreError(QStringLiteral("找不到数据文件：%1").arg(shown));
+        throw storeFaultError(StoreFault::CannotOpen, file, QStringLiteral("不是一个文件"));
     if (mode == OpenMode::Create && info.exists())
         throw StoreError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(shown));
     // SQLCipher leaves a file keyed with nothing unencrypted: never make or read one.
@@ -32,7 +34,7 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
     // Every real data file holds at least one whole page (512 bytes at the least), so a shorter
     // one is a damaged file, and it must stay as it is.
     if (mode == OpenMode::Existing && info.size() < 512)
-        throw StoreError(damaged);
+        throw storeFaultError(StoreFault::Damaged, file);
 
     const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     // Question rows take 2 to 3 KB. In SQLCipher's default 1 KB pages each row spills over into three
@@ -43,32 +45,30 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
     for (int attempt = 0;; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
-            throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
-        }
-        rc = sqlite3_key(db, password.constData(), int(password.size()));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_key(db, password.constData(), int(password.size()));
         if (rc == SQLITE_OK) {
             // Part of the file's format: set before its first page is read.
             const QByteArray pageSize = "PRAGMA cipher_page_size=" + QByteArray::number(pageSizes[attempt]);
             rc = sqlite3_exec(db, pageSize.constData(), nullptr, nullptr, nullptr);
         }
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
-            throw StoreError(QStringLiteral("无法打开数据文件：%1").arg(shown));
-        }
-        sqlite3_busy_timeout(db, 2000);
-        m_db = db;
-        m_path = path;
-        try {
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, m_busyTimeout);
             // The key is only checked when the first page is read; nothing is written before that.
-            scalar(QStringLiteral("select count(*) from sqlite_master"));
-            break;
-        } catch (const StoreError&) {
-            close();
-            if (mode == OpenMode::Create || attempt + 1 == int(std::size(pageSizes)))
-                throw StoreError(damaged);
+            rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
         }
+        if (rc == SQLITE_OK) {
+            m_db = db;
+            m_path = path;
+            break;
+        }
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        // A key that does not read the first page may still read it in the other page size.
+        if ((rc & 0xff) == SQLITE_NOTADB && mode == OpenMode::Existing && attempt + 1 < int(std::size(pageSizes)))
+            continue;
+        const bool writable = fileAndFolderWritable(file);
+        throw storeFaultError(classifyEngineFault(rc, false, writable), file, why);
     }
     try {
         executeRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -77,9 +77,9 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
         // index of a large bank, nor the pages a session's flagging rewrites, which would then be
         // spilled to the journal and written again; 32 MB (an upper bound, used only as needed) does.
         executeRaw(QStringLiteral("PRAGMA cache_size=-32768"));
-    } catch (const StoreError& e) {
+    } catch (const StoreError&) {
         close();
-        throw StoreError(QStringLiteral("无法打开数据文件：%1\n%2").arg(shown, e.message()));
+        throw;
     }
     m_lifetime = std::make_shared<const bool>(true);
 }
@@ -127,6 +127,13 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     if (!st->step())
         return QVariant();
     return st->column(0);
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 void Connection::begin()

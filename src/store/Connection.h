@@ -34,6 +34,10 @@ class Connection {
     void executeRaw(const QString& sql, const QVariantList& params = {});
     std::unique_ptr<Statement> prepare(const QString& sql);
 
+    // How long a statement waits for another program's lock before it fails as busy (2 s unless set;
+    // kept across opens).
+    void setBusyTimeout(int milliseconds);
+
     void begin();
     void commit();
     void rollback();
@@ -45,5 +49,6 @@ class Connection {
   private:
     sqlite3* m_db = nullptr;
     QString m_path;
+    int m_busyTimeout = 2000;
     std::shared_ptr<const void> m_lifetime;
 };

@@ -211,6 +211,32 @@ QVariant Recordset::field(int position) const
     return currentRow()[position];
 }
 
+qint64 Recordset::rowid() const
+{
+    if (!isUpdatable())
+        throw StoreError(QStringLiteral("这个记录集不能修改。"));
+    requireCurrent();
+    return m_rowids[m_index];
+}
+
+void Recordset::refresh()
+{
+    if (!isUpdatable() || bof() || eof())
+        return;
+    if (m_kind == CursorKind::Keyset) {
+        m_cacheIndex = -2;
+        return;
+    }
+    requireConnection();
+    auto st = m_connection.prepare(QStringLiteral("select * from ") + m_table + QStringLiteral(" where rowid=?"));
+    st->bind(1, m_rowids[m_index]);
+    if (!st->step())
+        throw StoreError(QStringLiteral("当前记录已被删除。"));
+    std::vector<QVariant>& row = m_snapshot[m_index];
+    for (int i = 0; i < int(row.size()) && i < st->columnCount(); ++i)
+        row[i] = st->column(i);
+}
+
 void Recordset::setField(const QString& name, const QVariant& value)
 {
     setField(columnIndex(name), value);

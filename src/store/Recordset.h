@@ -44,6 +44,11 @@ class Recordset {
     QVariant field(const QString& name) const;
     QVariant field(int position) const;
 
+    // The rowid of the current record of an updatable cursor.
+    qint64 rowid() const;
+    // Reads the current record again from the file, for a write made past the cursor.
+    void refresh();
+
     void setField(const QString& name, const QVariant& value);
     void setField(int position, const QVariant& value);
     bool isUpdatable() const { return !m_table.isEmpty(); }

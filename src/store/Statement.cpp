@@ -8,6 +8,17 @@ static QString engineMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+StoreError engineError(sqlite3* db, int resultCode)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    const QString file = name ? QString::fromUtf8(name) : QString();
+    const int primary = resultCode & 0xff;
+    const bool access =
+        primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH || primary == SQLITE_IOERR;
+    const bool writable = !access || fileAndFolderWritable(file);
+    return storeFaultError(classifyEngineFault(resultCode, true, writable), file, engineMessage(db));
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -17,9 +28,9 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
         const QString why = engineMessage(db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        if (rc == SQLITE_NOTADB)
-            throw StoreError(QStringLiteral("数据文件已损坏，或数据库密码不对。"));
-        throw StoreError(QStringLiteral("数据库语句无法执行（%1）。").arg(why));
+        if ((rc & 0xff) == SQLITE_ERROR)
+            throw StoreError(QStringLiteral("数据库语句无法执行（%1）。").arg(why));
+        throw engineError(db, rc);
     }
     if (tail && *tail) {
         for (const char* p = tail; *p; ++p) {
@@ -95,15 +106,9 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString why = engineMessage(m_db);
+    const StoreError error = engineError(m_db, rc);
     sqlite3_reset(m_stmt);
-    if (rc == SQLITE_NOTADB)
-        throw StoreError(QStringLiteral("数据文件已损坏，或数据库密码不对。"));
-    if (rc == SQLITE_READONLY)
-        throw StoreError(QStringLiteral("数据文件是只读的，无法保存（%1）。").arg(why));
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw StoreError(QStringLiteral("数据文件正被其他程序占用，无法保存（%1）。").arg(why));
-    throw StoreError(QStringLiteral("数据库操作失败（%1）。").arg(why));
+    throw error;
 }
 
 void Statement::reset()

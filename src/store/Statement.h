@@ -4,6 +4,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StoreError;
+
+// The error of a failed engine call on `db`, worded by its cause and naming the database file.
+StoreError engineError(sqlite3* db, int resultCode);
 
 // One prepared SQLite statement. Finalized in the destructor; multi-statement text is refused.
 class Statement {

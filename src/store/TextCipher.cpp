@@ -69,8 +69,9 @@ QString decipher(const QString& cipher, const QString& alphabet, Variant v)
             return {};
         *out++ = char(idx[c1]);
     }
-    const auto text = decodeCp936(bytes);
-    return text ? *text : QString();
+    // A byte that is no part of a GBK character shows as the replacement character, so the rest
+    // of the question can be read.
+    return decodeCp936Lenient(bytes);
 }
 
 QString encipher(const QString& plain, const QString& alphabet, Variant v)

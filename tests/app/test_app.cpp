@@ -5,12 +5,14 @@
 #include "Mainbd.h"
 #include "ScoreRecord.h"
 #include "ScriptedDesktop.h"
+#include "Startup.h"
 #include "TestData.h"
 #include "TestHub.h"
 #include "Welcome.h"
 #include "Widgets.h"
 #include "Windows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -83,6 +85,10 @@ class TestApp : public QObject {
     void quitEndsTheProgram();
     void unreadableSettingsStopInOrder_data();
     void unreadableSettingsStopInOrder();
+    void settingsGoneOnReturnStopWithAFailure();
+    void startWithADamagedBankReachesTheMainBoard();
+    void startWithoutTheKeyFileStops();
+    void closesFromTheWindowManager();
 };
 
 void TestApp::splashHandsOverOnce_data()
@@ -379,43 +385,137 @@ void TestApp::quitEndsTheProgram()
     Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
     QVERIFY(board);
     QTest::mouseClick(board->Command2, Qt::LeftButton);
-    QCOMPARE(rig.hub->quits, 1);
+    QCOMPARE(rig.hub->exitCodes, QList<int>{0});
     QVERIFY(rig.desk.messages.isEmpty());
 }
 
 void TestApp::unreadableSettingsStopInOrder_data()
 {
-    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row
-    QTest::newRow("score.dat missing") << 0;
-    QTest::newRow("score.dat damaged") << 1;
-    QTest::newRow("regid without a row") << 2;
+    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("score.dat missing") << 0 << QStringLiteral("找不到数据文件");
+    QTest::newRow("score.dat no data file") << 1 << QStringLiteral("数据库密码与密钥文件不符");
+    QTest::newRow("regid without a row") << 2 << QStringLiteral("没有记录");
+    QTest::newRow("score.dat held by another program") << 3 << QStringLiteral("正被其他程序占用");
+    QTest::newRow("score.dat cannot be opened") << 4 << QStringLiteral("无法打开数据文件");
 }
 
+// The board says why in the words of the cause (a held file is not called damaged) and the program
+// stops in order with a failure's exit status.
 void TestApp::unreadableSettingsStopInOrder()
 {
     QFETCH(int, damage);
+    QFETCH(QString, cause);
     Rig rig(smallBank());
     const QString file = rig.data.ctx().scoreFile();
+    Connection holder;
     if (damage == 0) {
         QVERIFY(QFile::remove(file));
     } else if (damage == 1) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(4096, '\x5a'));
-    } else {
+    } else if (damage == 2) {
         Connection c;
         c.open(file, rig.data.keys().password);
         c.execute(QStringLiteral("delete from regid"));
+    } else if (damage == 3) {
+        holder.open(file, rig.data.keys().password);
+        holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else {
+        QVERIFY(QDir().mkdir(file + QStringLiteral("-shm")));
     }
 
     QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
     QVERIFY(splash);
     splash->Image2_Click();
     QVERIFY(!rig.board());
-    QCOMPARE(rig.hub->quits, 1);
+    QCOMPARE(rig.hub->exitCodes, QList<int>{1});
     QCOMPARE(rig.desk.messages.size(), 1);
-    QVERIFY(hasChinese(rig.desk.messages[0].text));
+    QVERIFY2(rig.desk.messages[0].text.contains(cause), qPrintable(rig.desk.messages[0].text));
+    QVERIFY(!rig.desk.messages[0].text.contains(QStringLiteral("损坏")));
     QVERIFY(hasChinese(rig.desk.messages[0].title));
+}
+
+// Back from the catalogue with the settings gone: the board says why and the program stops with a
+// failure's exit status, not as if "退出" had been pressed.
+void TestApp::settingsGoneOnReturnStopWithAFailure()
+{
+    Rig rig(smallBank());
+    Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
+    QVERIFY(board);
+    board->Command1_Click();
+    QWidget* catalogue = rig.hub->find(QStringLiteral("Seltkfg"));
+    QVERIFY(catalogue);
+    QVERIFY(QFile::remove(rig.data.ctx().scoreFile()));
+    QTest::mouseClick(catalogue->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+    QCOMPARE(rig.hub->exitCodes, QList<int>{1});
+    QCOMPARE(rig.desk.messages.size(), 1);
+}
+
+// The bank is checked where it is first used: a damaged test.dat leaves the start, the main board and
+// the score history working, and smart selection says what is wrong with it.
+void TestApp::startWithADamagedBankReachesTheMainBoard()
+{
+    Rig rig(smallBank());
+    QByteArray noise(16384, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 37 + 11) % 256);
+    {
+        QFile f(rig.data.ctx().bankFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(noise);
+    }
+    QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+    Mainbd* board = rig.board();
+    QVERIFY(board);
+    QVERIFY(board->isVisible());
+    QVERIFY(rig.desk.messages.isEmpty());
+    QTest::mouseClick(board->Command3, Qt::LeftButton);
+    QVERIFY(rig.hub->find(QStringLiteral("Form1")));
+    QVERIFY(rig.desk.messages.isEmpty());
+
+    board->Command1_Click();
+    QWidget* catalogue = rig.hub->find(QStringLiteral("Seltkfg"));
+    QVERIFY(catalogue);
+    QTest::mouseClick(catalogue->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QVERIFY(!rig.hub->find(QStringLiteral("Selmnsj")));
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("test.dat")));
+    QVERIFY(catalogue->isVisible());
+    QVERIFY(rig.hub->exitCodes.isEmpty());
+}
+
+void TestApp::startWithoutTheKeyFileStops()
+{
+    Rig rig(smallBank());
+    QVERIFY(QFile::remove(rig.data.ctx().keyFile()));
+    QCOMPARE(startProgram(*rig.hub, false), std::optional<int>(1));
+    QVERIFY(!rig.hub->find(QStringLiteral("Welcome")));
+    QVERIFY(!rig.board());
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("密钥文件")));
+}
+
+// The main board and the splash have no close button; a close from the window manager is "退出" on
+// the board and enters the board from the splash, so no process is left without a window.
+void TestApp::closesFromTheWindowManager()
+{
+    Rig rig(smallBank());
+    QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
+    QVERIFY(splash);
+    QVERIFY(!splash->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(splash.isNull());
+    Mainbd* board = rig.board();
+    QVERIFY(board);
+    QVERIFY(board->isVisible());
+    QVERIFY(rig.hub->exitCodes.isEmpty());
+
+    QVERIFY(!board->close());
+    QCOMPARE(rig.hub->exitCodes, QList<int>{0});
+    QVERIFY(rig.desk.messages.isEmpty());
 }
 
 QTEST_MAIN(TestApp)

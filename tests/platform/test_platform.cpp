@@ -1,6 +1,7 @@
 // The window hub: windows made by name, one of each, deleted when they unload.
 #include "AppContext.h"
 #include "AppHub.h"
+#include "RealDesktop.h"
 #include "ScriptedDesktop.h"
 #include "Translations.h"
 
@@ -8,27 +9,35 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPointer>
+<<<<<<< HEAD
 #include <QPushButton>
+    == == ==
+    =
+#include <QTimer>
+        >>>>>>> 5e29eff(Failures told truthfully and no judgement lost
+                        : faults worded by cause, judgements kept and retried,
+                          windows closed by the window manager go where their buttons go)
 #include <QtTest>
 
-namespace {
+                    namespace
+{
 
-class CountedWindow : public QWidget {
-  public:
-    explicit CountedWindow(WindowHub& hub) : hub(hub) { ++made; }
-    WindowHub& hub;
-    static inline int made = 0;
-};
+    class CountedWindow : public QWidget {
+      public:
+        explicit CountedWindow(WindowHub& hub) : hub(hub) { ++made; }
+        WindowHub& hub;
+        static inline int made = 0;
+    };
 
-// A window whose load may fail, as the main board's does without its settings.
-class LoadingWindow : public QWidget {
-  public:
-    LoadingWindow(WindowHub&, bool loads) : m_loaded(loads) {}
-    bool isLoaded() const { return m_loaded; }
+    // A window whose load may fail, as the main board's does without its settings.
+    class LoadingWindow : public QWidget {
+      public:
+        LoadingWindow(WindowHub&, bool loads) : m_loaded(loads) {}
+        bool isLoaded() const { return m_loaded; }
 
-  private:
-    bool m_loaded;
-};
+      private:
+        bool m_loaded;
+    };
 
 } // namespace
 
@@ -43,8 +52,15 @@ class TestPlatform : public QObject {
     void unknownNamesGiveNothing();
     void windowsThatFailTheirLoadAreDropped_data();
     void windowsThatFailTheirLoadAreDropped();
+<<<<<<< HEAD
     // Last: it changes the application's language for good.
     void qtDialogsSpeakChinese();
+=======
+    void quitHandsTheExitStatusToTheEventLoop_data();
+    void quitHandsTheExitStatusToTheEventLoop();
+    void linksAreHandedOverAsStored_data();
+    void linksAreHandedOverAsStored();
+>>>>>>> 5e29eff (Failures told truthfully and no judgement lost: faults worded by cause, judgements kept and retried, windows closed by the window manager go where their buttons go)
 };
 
 void TestPlatform::oneWindowOfEachName()
@@ -121,6 +137,7 @@ void TestPlatform::windowsThatFailTheirLoadAreDropped()
     QCOMPARE(hub.find(QStringLiteral("Selmnsj")) != nullptr, loads);
 }
 
+<<<<<<< HEAD
 void TestPlatform::qtDialogsSpeakChinese()
 {
     // The tests run with LANG=C.UTF-8: Chinese is chosen whatever the machine's locale.
@@ -144,6 +161,50 @@ void TestPlatform::qtDialogsSpeakChinese()
     auto* inputButtons = input.findChild<QDialogButtonBox*>();
     QVERIFY(inputButtons);
     QCOMPARE(inputButtons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+=======
+void TestPlatform::quitHandsTheExitStatusToTheEventLoop_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("退出") << 0;
+    QTest::newRow("an orderly stop after a failure") << 1;
+}
+
+void TestPlatform::quitHandsTheExitStatusToTheEventLoop()
+{
+    QFETCH(int, code);
+    AppContext ctx;
+    ScriptedDesktop desk;
+    AppHub hub(ctx, desk);
+    QTimer::singleShot(0, [&hub, code] { hub.quit(code); });
+    QCOMPARE(QCoreApplication::exec(), code);
+    QVERIFY(hub.quitRequested());
+    QCOMPARE(hub.exitCode(), code);
+}
+
+void TestPlatform::linksAreHandedOverAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("web address") << "https://example.com/shop?a=1&b=2"
+                                 << "https://example.com/shop?a=1&b=2";
+    QTest::newRow("mail link") << "mailto:service@example.com"
+                               << "mailto:service@example.com";
+    QTest::newRow("bare mail address") << "service@example.com"
+                                       << "mailto:service@example.com";
+    QTest::newRow("other scheme") << "tencent://message/?uin=1"
+                                  << "tencent://message/?uin=1";
+    QTest::newRow("Chinese in the path") << "https://example.com/店"
+                                         << "https://example.com/店";
+    QTest::newRow("no scheme, a host") << "www.example.com"
+                                       << "http://www.example.com";
+}
+
+void TestPlatform::linksAreHandedOverAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    QCOMPARE(linkUrl(stored).toString(), opened);
+>>>>>>> 5e29eff (Failures told truthfully and no judgement lost: faults worded by cause, judgements kept and retried, windows closed by the window manager go where their buttons go)
 }
 
 QTEST_MAIN(TestPlatform)

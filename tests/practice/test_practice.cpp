@@ -12,6 +12,7 @@
 #include "SettingsRecord.h"
 #include "TestData.h"
 #include "TestHub.h"
+#include "TextCipher.h"
 #include "Twips.h"
 #include "Widgets.h"
 
@@ -223,7 +224,9 @@ class TestPractice : public QObject {
     void movingBackReshowsWithoutCounting();
     void fiveOptionSingleResetsEveryShade_data();
     void fiveOptionSingleResetsEveryShade();
-    void failedWriteBackIsToldOnceAndPracticeGoesOn();
+    void failedWritesAreToldKeptAndWrittenLater();
+    void endMessageSaysWhatWasStored_data();
+    void endMessageSaysWhatWasStored();
     void analysisLineAfterAJudgement_data();
     void analysisLineAfterAJudgement();
 
@@ -240,6 +243,9 @@ class TestPractice : public QObject {
     void clockRunsAndIsStoredAtTheEnd();
     void editorLinksCalculatorAndColours();
     void keys();
+    void timersAndTextSizeReachTheirHandlers();
+    void textsWithABadByteStillShow();
+    void handInWithTheScoreFileHeldSaysSo();
 };
 
 // ---- Rendering ----
@@ -927,35 +933,121 @@ void TestPractice::analysisLineAfterAJudgement()
     QCOMPARE(b->Label4->text(), analysis);
 }
 
-void TestPractice::failedWriteBackIsToldOnceAndPracticeGoesOn()
+// Another program holds the bank's write lock: every judgement that cannot be written is told and
+// kept, and written with the next write once the lock is gone. The judgements stand on the board.
+void TestPractice::failedWritesAreToldKeptAndWrittenLater()
 {
     Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("1"))});
     PracticeBoard* b = rig.start();
-    // The bank refuses every row update from now on, as a locked or read-only file would.
-    rig.ctx().QuestionBankStore->executeRaw(
-        QStringLiteral("create trigger refuse before update on cwkjzt13 begin select raise(abort, 'locked'); end"));
+    Connection holder;
+    holder.open(rig.ctx().bankFile(), rig.data.keys().password);
+    holder.begin();
 
     click(b->Label3[0]);
     QCOMPARE(rig.desk.messages.size(), 1);
-    QVERIFY(rig.desk.messages.first().text.startsWith(QStringLiteral("答题记录没能写入题库")));
-    QCOMPARE(rig.desk.messages.first().title, rig.ctx().settings.BrandLine);
-    // The judgement stands on the board and in the session.
+    QVERIFY(rig.desk.messages[0].text.startsWith(QStringLiteral("做题记录没能写入题库")));
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("占用")));
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("有1次判定还没有保存")));
+    QCOMPARE(rig.desk.messages[0].title, rig.ctx().settings.BrandLine);
     QVERIFY(b->Label11->isVisible());
     QCOMPARE(b->Label10->text(), QStringLiteral("首正率：100%"));
     QCOMPARE(rig.ctx().session.FirstAttemptCount, 1);
     QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 1);
 
+    // A later failure is told too, and nothing is dropped.
     click(b->Command2);
-    QCOMPARE(rig.position(), 2);
     click(b->Label3[1]);
+    QCOMPARE(rig.desk.messages.size(), 2);
+    QVERIFY(rig.desk.messages[1].text.contains(QStringLiteral("有2次判定还没有保存")));
     QTest::mouseClick(b->Check4, Qt::LeftButton, {}, QPoint(4, b->Check4->height() / 2));
     QVERIFY(!b->Check4->isChecked()); // the box shows what the bank holds
-    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages.size(), 3);
+    QVERIFY(rig.desk.messages[2].text.startsWith(QStringLiteral("标记没能写入题库")));
     QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
     QCOMPARE(rig.ctx().score.AnsweredCount, 2);
+
+    // The lock goes; the next judgement writes all three.
+    holder.rollback();
     click(b->Command2);
-    QCOMPARE(rig.position(), 3);
     QCOMPARE(b->Label2->text(), QStringLiteral("3、第3题题干"));
+    click(b->Label3[1]);
+    QCOMPARE(rig.desk.messages.size(), 3);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(2, QStringLiteral("rightnum")), 1);
+    QCOMPARE(rig.stat(3, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(3, QStringLiteral("havesel")), 1);
+    // And the mark, asked again, is written.
+    QTest::mouseClick(b->Check4, Qt::LeftButton, {}, QPoint(4, b->Check4->height() / 2));
+    QCOMPARE(rig.stat(3, QStringLiteral("bz")), 1);
+}
+
+void TestPractice::endMessageSaysWhatWasStored_data()
+{
+    QTest::addColumn<bool>("lockedToTheEnd");
+    QTest::addColumn<bool>("scoreFileGone");
+    QTest::addColumn<QStringList>("messageHas");
+    QTest::addColumn<QStringList>("messageLacks");
+    QTest::newRow("everything stored") << false << false << QStringList() << QStringList();
+    QTest::newRow("judgements stored, score row not")
+        << false << true << QStringList{QStringLiteral("本次练习的成绩没能保存"), QStringLiteral("已经保存在题库中")}
+        << QStringList{QStringLiteral("没能写入题库")};
+    QTest::newRow("nothing stored") << true << true
+                                    << QStringList{QStringLiteral("本次练习的成绩没能保存"),
+                                                   QStringLiteral("有3次判定没能写入题库")}
+                                    << QStringList{QStringLiteral("已经保存在题库中"), QStringLiteral("成绩已经保存")};
+    QTest::newRow("score row stored, judgements not")
+        << true << false << QStringList{QStringLiteral("有3次判定没能写入题库"), QStringLiteral("成绩已经保存")}
+        << QStringList{QStringLiteral("没能保存："), QStringLiteral("已经保存在题库中")};
+}
+
+// The closing message says what is true: which of the score row and the judgements were stored.
+void TestPractice::endMessageSaysWhatWasStored()
+{
+    QFETCH(bool, lockedToTheEnd);
+    QFETCH(bool, scoreFileGone);
+    QFETCH(QStringList, messageHas);
+    QFETCH(QStringList, messageLacks);
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("2"))});
+    PracticeBoard* b = rig.start();
+    Connection holder;
+    holder.open(rig.ctx().bankFile(), rig.data.keys().password);
+    holder.begin();
+    click(b->Label3[0]);
+    click(b->Command2);
+    click(b->Label3[0]);
+    click(b->Command2);
+    click(b->Label3[0]);                   // wrong: the pass ends with the offer of a redo
+    QCOMPARE(rig.desk.messages.size(), 3); // three failed writes
+    if (!lockedToTheEnd)
+        holder.rollback();
+    if (scoreFileGone)
+        QVERIFY(QFile::remove(rig.ctx().scoreFile()));
+    rig.desk.messages.clear();
+    rig.desk.answers << MsgAnswer::No;
+    click(b->Command2);
+    QCOMPARE(rig.desk.messages.value(0).text, redoQuestion);
+    rig.desk.messages.removeFirst();
+    QVERIFY(rig.mainBoardShown());
+    holder.rollback();
+    if (messageHas.isEmpty()) {
+        QVERIFY(rig.desk.messages.isEmpty());
+    } else {
+        QCOMPARE(rig.desk.messages.size(), 1);
+        const QString text = rig.desk.messages[0].text;
+        for (const QString& part : messageHas)
+            QVERIFY2(text.contains(part), qPrintable(text));
+        for (const QString& part : messageLacks)
+            QVERIFY2(!text.contains(part), qPrintable(text));
+    }
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), lockedToTheEnd ? 1 : 2);
+    QCOMPARE(rig.stat(3, QStringLiteral("selnum")), lockedToTheEnd ? 1 : 2);
+    if (scoreFileGone)
+        QVERIFY(!QFile::exists(rig.ctx().scoreFile())); // none is made in its place
+    else
+        QCOMPARE(rig.scoreRows().size(), 1);
 }
 
 // ---- Navigation and the end of the session ----
@@ -1157,16 +1249,32 @@ void TestPractice::pageTurnIsArmedByOptionTextAndCancelledByNavigation()
     QVERIFY(!b->Timer2->isActive());
     QCOMPARE(rig.position(), 2);
 
-    // Ticking a multi answer turns no page; its judgement does. "交卷" drops the pending turn.
+    // Ticking a multi answer turns no page; its judgement does.
     click(b->Label3[0]);
     QVERIFY(!b->Timer2->isActive());
     click(b->Command3);
     QVERIFY(b->Label12->isVisible());
     QVERIFY(b->Timer2->isActive());
+    // "交卷" holds the pending turn while it asks; "否" runs it again.
     rig.desk.answers << MsgAnswer::No;
+    bool heldWhileAsking = false;
+    rig.desk.duringMessage = [&] { heldWhileAsking = !b->Timer2->isActive() && !b->Timer3->isActive(); };
     click(b->Command4);
-    QVERIFY(!b->Timer2->isActive());
+    rig.desk.duringMessage = nullptr;
+    QVERIFY(heldWhileAsking);
+    QVERIFY(b->Timer2->isActive());
+    QCOMPARE(b->Timer2->interval(), 2000);
     QCOMPARE(rig.position(), 2);
+    // A box that loses its number holds the turn; a number typed again runs it with the new time.
+    b->Combo1->setEditText(QStringLiteral("x"));
+    QVERIFY(!b->Timer2->isActive());
+    b->Combo1->setEditText(QStringLiteral("3"));
+    QVERIFY(b->Timer2->isActive());
+    QCOMPARE(b->Timer2->interval(), 3000);
+    // Once the page has turned nothing is held any more.
+    b->Timer2_Timer();
+    b->Combo1->setEditText(QStringLiteral("4"));
+    QVERIFY(!b->Timer2->isActive());
 }
 
 void TestPractice::delayBoxesWithoutANumberArmNothing()
@@ -1196,6 +1304,15 @@ void TestPractice::delayBoxesWithoutANumberArmNothing()
     QCOMPARE(b->Timer3->interval(), 4000);
     b->Combo2->setEditText(QStringLiteral("x"));
     QVERIFY(!b->Timer3->isActive());
+    QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 1);
+    // A number typed again runs the held delay with the new time.
+    b->Combo2->setEditText(QStringLiteral("5"));
+    QVERIFY(b->Timer3->isActive());
+    QCOMPARE(b->Timer3->interval(), 5000);
+    // "交卷" and "否" leave it running as well.
+    rig.desk.answers << MsgAnswer::No;
+    click(b->Command4);
+    QVERIFY(b->Timer3->isActive());
     QCOMPARE(rig.stat(2, QStringLiteral("selnum")), 1);
 }
 
@@ -1279,17 +1396,109 @@ void TestPractice::keys()
     QTest::keyClick(b->Combo1->lineEdit(), Qt::Key_Right);
     QCOMPARE(rig.position(), 2);
 
-    QTest::keyClick(b, Qt::Key_Right);
+    // Judged: Enter presses the focused button, "下一题", and judges nothing again.
+    const int sounds = int(rig.desk.sounds.size());
+    b->Command2->setFocus();
+    QTest::keyClick(b, Qt::Key_Return);
     QCOMPARE(rig.position(), 3);
-    QTest::keyClick(b, Qt::Key_C); // true/false shows two options only
+    QCOMPARE(rig.desk.sounds.size(), sounds);
     QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
-    QTest::keyClick(b, Qt::Key_Return); // no "确定" on a true/false question
+    QTest::keyClick(b, Qt::Key_C); // true/false shows two options only
     QCOMPARE(rig.ctx().session.FirstAttemptCount, 2);
     QTest::keyClick(b, Qt::Key_1, Qt::KeypadModifier);
     QVERIFY(b->Label11->isVisible());
+    QCOMPARE(rig.ctx().session.FirstAttemptCount, 3);
     QTest::keyClick(b, Qt::Key_Left);
     QCOMPARE(rig.position(), 2);
+    QTest::keyClick(b, Qt::Key_Right);
+    QCOMPARE(rig.position(), 3);
+    QTest::keyClick(b, Qt::Key_Left);
+    QCOMPARE(rig.position(), 2);
+    // Back on the judged multi-answer question Enter is no "确定" either: the focused "上一题" goes back.
+    const int soundsNow = int(rig.desk.sounds.size());
+    b->Command1->setFocus();
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(rig.position(), 1);
+    QCOMPARE(rig.desk.sounds.size(), soundsNow);
     QCOMPARE(rig.ctx().session.FirstAttemptCount, 3);
+}
+
+// The other tests call the tick handlers directly for the arithmetic; here each connection is driven
+// once through its signal: the three timers' timeouts and a text size picked in Combo3.
+void TestPractice::timersAndTextSizeReachTheirHandlers()
+{
+    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 2, QStringLiteral("12"))});
+    PracticeBoard* b = rig.start();
+
+    b->Timer1->setInterval(5);
+    QTRY_VERIFY(b->elapsedSeconds() >= 2);
+    b->Timer1->stop();
+    QCOMPARE(b->Label5->text(), ClockText(b->elapsedSeconds()));
+
+    b->Check2->setChecked(true);
+    click(b->Label3[0]);
+    QVERIFY(b->Timer2->isActive());
+    b->Timer2->setInterval(5);
+    QTRY_COMPARE(rig.position(), 2);
+
+    click(b->Command2);
+    QCOMPARE(rig.position(), 3);
+    b->Check3->setChecked(true);
+    click(b->Label3[0]);
+    QVERIFY(b->Timer3->isActive());
+    b->Timer3->setInterval(5);
+    QTRY_VERIFY(b->Label12->isVisible()); // judged by the delay: A alone is wrong
+    QCOMPARE(rig.stat(3, QStringLiteral("selnum")), 2);
+
+    QVERIFY(QTest::qWaitForWindowActive(b));
+    b->Combo3->lineEdit()->setFocus();
+    b->Combo3->setEditText(QString());
+    QTest::keyClicks(b->Combo3->lineEdit(), QStringLiteral("16"));
+    QTest::keyClick(b->Combo3->lineEdit(), Qt::Key_Return);
+    QCOMPARE(b->Label2->font().pointSizeF(), 16.0);
+    QCOMPARE(b->Label4->font().pointSizeF(), 16.0);
+}
+
+// A stored text with a byte that is no GBK character shows with the replacement character there, not
+// as a blank board.
+void TestPractice::textsWithABadByteStillShow()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    const QString alphabet = rig.data.keys().bankAlphabet;
+    // The pair (52, 24) is the lone byte 0xB0 (52 + 24 / 12 * 62 = 176, key 24 % 12 = 0).
+    const QString badByte = QString(alphabet[52]) + alphabet[24];
+    {
+        Connection c;
+        c.open(rig.ctx().bankFile(), rig.data.keys().password);
+        c.execute(QStringLiteral("update cwkjzt13 set tm=?, jx=? where id=1"),
+                  {EncipherText(QStringLiteral("第1题题干"), alphabet) + badByte,
+                   EncipherText(QStringLiteral("第1题解析"), alphabet) + badByte});
+    }
+    PracticeBoard* b = rig.start();
+    QCOMPARE(b->Label2->text(), QStringLiteral("1、第1题题干\uFFFD"));
+    click(b->Label3[0]);
+    QVERIFY(b->Label4->text().contains(QStringLiteral("第1题解析\uFFFD")));
+}
+
+// The hand-in words a failure by its cause, as the main board does: a held score file is not damaged.
+void TestPractice::handInWithTheScoreFileHeldSaysSo()
+{
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    click(b->Label3[0]);
+    Connection holder;
+    holder.open(rig.ctx().scoreFile(), rig.data.keys().password);
+    holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
+    click(b->Command4); // all right: the congratulation, then the end
+    QCOMPARE(rig.desk.messages.size(), 2);
+    const QString text = rig.desk.messages[1].text;
+    QVERIFY2(text.contains(QStringLiteral("本次练习的成绩没能保存")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("正被其他程序占用")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("score.dat")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("损坏")));
+    QVERIFY(text.contains(QStringLiteral("做过的题目记录已经保存在题库中")));
+    QVERIFY(rig.mainBoardShown());
 }
 
 QTEST_MAIN(TestPractice)

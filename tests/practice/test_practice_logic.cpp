@@ -19,6 +19,8 @@ class TestPracticeLogic : public QObject {
     void kindWords();
     void multiAnswers_data();
     void multiAnswers();
+    void endMessages_data();
+    void endMessages();
 };
 
 void TestPracticeLogic::firstRightRate_data()
@@ -182,6 +184,35 @@ void TestPracticeLogic::multiAnswers()
     const auto back = ticksOf(m.answer);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(back[k], ticked[k]);
+}
+
+void TestPracticeLogic::endMessages_data()
+{
+    QTest::addColumn<bool>("scoreStored");
+    QTest::addColumn<int>("judged");
+    QTest::addColumn<int>("unsaved");
+    QTest::addColumn<QString>("message");
+    const QString scoreLost = QStringLiteral("本次练习的成绩没能保存：文件被占用");
+    const QString notWritten = QStringLiteral("有%1次判定没能写入题库，这些题目的做题记录没有保存：题库被占用");
+    QTest::newRow("all stored") << true << 3 << 0 << QString();
+    QTest::newRow("score row lost, judgements stored")
+        << false << 3 << 0 << scoreLost + QStringLiteral("\n做过的题目记录已经保存在题库中。");
+    QTest::newRow("score row lost, nothing judged") << false << 0 << 0 << scoreLost;
+    QTest::newRow("score row lost, no judgement stored") << false << 3 << 3 << scoreLost + u'\n' + notWritten.arg(3);
+    QTest::newRow("score row stored, one judgement lost")
+        << true << 3 << 1 << notWritten.arg(1) + QStringLiteral("\n本次练习的成绩已经保存。");
+}
+
+// Nothing is called saved that is not.
+void TestPracticeLogic::endMessages()
+{
+    QFETCH(bool, scoreStored);
+    QFETCH(int, judged);
+    QFETCH(int, unsaved);
+    QFETCH(QString, message);
+    QCOMPARE(
+        PracticeEndMessage(scoreStored, QStringLiteral("文件被占用"), judged, unsaved, QStringLiteral("题库被占用")),
+        message);
 }
 
 QTEST_GUILESS_MAIN(TestPracticeLogic)

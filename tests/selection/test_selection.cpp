@@ -7,7 +7,9 @@
 #include "Seltkfg.h"
 #include "SessionAssembly.h"
 #include "SettingsRecord.h"
+#include "StoreError.h"
 #include "TestData.h"
+#include "TestFiles.h"
 #include "TestHub.h"
 #include "Twips.h"
 #include "Widgets.h"
@@ -201,6 +203,7 @@ class TestSelection : public QObject {
     void examModeOpensTheWholePaper();
     void examModeOnAnEmptyPaper();
     void backPictureReturnsToCatalogue();
+    void closesFromTheWindowManagerGoBack();
 
     // Practice session
     void practiceStartsOnTheChosenQuestions();
@@ -209,6 +212,8 @@ class TestSelection : public QObject {
     void redoPassKeepsTheFirstPassCount();
     void assemblyLeavesExactlyTheChosenFlags_data();
     void assemblyLeavesExactlyTheChosenFlags();
+    void assemblyIsAllOrNothing();
+    void damagedBankIsToldAsDamagedAndNothingIsWritten();
 };
 
 // --- Catalogue -----------------------------------------------------------------------------
@@ -909,6 +914,99 @@ void TestSelection::assemblyLeavesExactlyTheChosenFlags()
         QCOMPARE(rs.field(1).toInt(), 1);
     }
     QCOMPARE(ids, flagged);
+}
+
+// Neither window has a close button; a close from the window manager goes back as the back picture
+// does, so no process is left without a window (and smart selection leaves with nothing chosen).
+void TestSelection::closesFromTheWindowManagerGoBack()
+{
+    Rig rig(mainBank());
+    QPointer<Selmnsj> s = rig.openSelection();
+    QVERIFY(s);
+    QVERIFY(!s->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(s.isNull());
+    QPointer<Seltkfg> c = rig.catalogue();
+    QVERIFY(c);
+    QVERIFY(c->isVisible());
+    QVERIFY(!rig.lastBoard);
+
+    QVERIFY(!c->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(c.isNull());
+    QWidget* mainBoard = rig.hub->find(QStringLiteral("Mainbd"));
+    QVERIFY(mainBoard);
+    QVERIFY(mainBoard->isVisible());
+    QVERIFY(rig.desk.messages.isEmpty());
+}
+
+// A write that fails halfway through the flagging leaves every flag as it was: the flagging is one
+// transaction.
+void TestSelection::assemblyIsAllOrNothing()
+{
+    TestData data;
+    data.build(mainBank()); // 101 and 302 are left flagged
+    AppContext& ctx = data.ctx();
+    OpenQuestionBankStore(ctx);
+    Connection& db = *ctx.QuestionBankStore;
+    const auto flags = [&db] {
+        QList<int> ids;
+        Recordset rs(db, QStringLiteral("select id from cwkjzt13 where havesel<>0 order by id"),
+                     CursorKind::ForwardOnly);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            ids << rs.field(0).toInt();
+        return ids;
+    };
+    const QList<int> before = flags();
+    QCOMPARE(before, QList<int>({101, 302}));
+    // The comprehensive question 206 refuses its flag: the types before it are flagged by then.
+    db.executeRaw(QStringLiteral("create trigger refuse206 before update of havesel on cwkjzt13 "
+                                 "when new.id = 206 and new.havesel = 1 begin select raise(abort, 'refused'); end"));
+    ctx.bank.BankTable = QStringLiteral("cwkjzt13");
+    ctx.settings.composition = {5, 3, 2, 2, 2};
+    QVERIFY_THROWS_EXCEPTION(StoreError, AssemblePracticeSession(ctx));
+    QCOMPARE(flags(), before);
+    db.executeRaw(QStringLiteral("drop trigger refuse206"));
+    AssemblePracticeSession(ctx);
+    ctx.session.SessionPaper.reset();
+    QCOMPARE(flags().size(), 14);
+}
+
+// Noise in the middle of test.dat passes the load and is found when "练习模式" reads the rows: the
+// learner is told the file is damaged, by name, and nothing is written.
+void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
+{
+    QVector<Q> questions;
+    for (int id = 1; id <= 300; ++id) {
+        Q x = q(id, 1 + id % 3, 1, id % 3 == 1 ? QStringLiteral("12") : QStringLiteral("1"), 1, 1);
+        x.tm = QStringLiteral("第%1题：").arg(id) + QStringLiteral("资产负债表日后调整事项").repeated(60);
+        questions << x;
+    }
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")}, questions));
+    const QString file = rig.ctx().bankFile();
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2));
+        QByteArray noise(4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 131 + 7) % 251);
+        f.write(noise);
+    }
+    const QByteArray before = fileBytes(file);
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QVERIFY(rig.desk.messages.isEmpty());
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    const QString text = rig.desk.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("数据文件已损坏")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), qPrintable(text));
+    QVERIFY(!rig.lastBoard);
+    QVERIFY(rig.selection());
+    rig.ctx().session.SessionPaper.reset();
+    CloseQuestionBankStore(rig.ctx());
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_MAIN(TestSelection)

@@ -91,8 +91,11 @@ class TestTextCipher : public QObject {
         QTest::newRow("value above 255") << true << QList<int>{61, 48} << QString();
         QTest::newRow("value above 255 after a good pair") << true << QList<int>{55, 27, 37, 24, 61, 48} << QString();
         QTest::newRow("value above 255, settings") << false << QList<int>{61, 32} << QString();
-        // A lone lead byte (0xB0) is not a character of the code page.
-        QTest::newRow("unfinished double byte") << true << QList<int>{55, 27} << QString();
+        // A lone lead byte (0xB0) is not a character of the code page: it reads as the replacement
+        // character, and what comes before it stays.
+        QTest::newRow("unfinished double byte") << true << QList<int>{55, 27} << QStringLiteral("\uFFFD");
+        QTest::newRow("good pair, then an unfinished one")
+            << true << QList<int>{55, 27, 37, 24, 55, 27} << QStringLiteral("啊\uFFFD");
     }
     void decipherByIndexes()
     {
@@ -360,6 +363,26 @@ class TestCodePage936 : public QObject {
         QFETCH(QByteArray, bytes);
         QVERIFY(!decodeCp936(bytes));
         QVERIFY(!iconvDecode(bytes));
+    }
+
+    void badBytesReadAsReplacementCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sound") << QByteArray("a\xB0\xA1", 3) << QStringLiteral("a啊");
+        QTest::newRow("lone lead byte") << QByteArray("\xB0", 1) << QStringLiteral("\uFFFD");
+        QTest::newRow("lead byte at the end") << QByteArray("ab\xD6", 3) << QStringLiteral("ab\uFFFD");
+        QTest::newRow("lead byte before a control character")
+            << QByteArray("\x81\x0A", 2) << QStringLiteral("\uFFFD\n");
+        QTest::newRow("a stray lead byte in the middle of a question")
+            << *encodeCp936(QStringLiteral("资产")) + QByteArray("\x81", 1) + *encodeCp936(QStringLiteral("1负债"))
+            << QStringLiteral("资产\uFFFD1负债");
+    }
+    void badBytesReadAsReplacementCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeCp936Lenient(bytes), text);
     }
 };
 

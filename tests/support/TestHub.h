@@ -12,8 +12,13 @@
 class TestHub : public AppHub {
   public:
     using AppHub::AppHub;
-    void quit() override { ++quits; }
+    void quit(int exitCode) override
+    {
+        ++quits;
+        exitCodes << exitCode;
+    }
     int quits = 0;
+    QList<int> exitCodes;
 };
 
 // Stands in for a window the module under test does not own (the main board, the editors).
@@ -29,6 +34,7 @@ struct WindowRig {
     explicit WindowRig(const SourceSet& set)
     {
         data.build(set);
+        data.ctx().busyTimeout = 50; // a held file is reported at once
         hub = std::make_unique<TestHub>(data.ctx(), desk);
     }
     ~WindowRig()

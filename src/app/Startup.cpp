@@ -1,0 +1,27 @@
+#include "Startup.h"
+#include "AppContext.h"
+#include "AppHub.h"
+#include "Desktop.h"
+#include "StoreError.h"
+
+#include <QDir>
+
+std::optional<int> startProgram(AppHub& hub, bool skipSplash)
+{
+    AppContext& ctx = hub.context();
+    try {
+        loadKeys(ctx);
+    } catch (const StoreError& e) {
+        hub.desktop().message(nullptr,
+                              e.message() + QStringLiteral("\n\n程序无法启动，请检查数据文件夹：") +
+                                  QDir::toNativeSeparators(ctx.dataDir),
+                              QStringLiteral("无法启动"), MsgButtons::Ok, true);
+        return 1;
+    }
+    // A main board that could not load has said why and asked to stop.
+    if (!hub.show(skipSplash ? QStringLiteral("Mainbd") : QStringLiteral("Welcome")))
+        return hub.quitRequested() ? hub.exitCode() : 1;
+    if (hub.quitRequested())
+        return hub.exitCode();
+    return std::nullopt;
+}
