@@ -144,8 +144,11 @@ void Connection::commit()
 {
     executeRaw(QStringLiteral("COMMIT"));
 }
+// Called while a failure is on its way out, and that failure is the one to report: a rollback the
+// file refuses throws nothing over it. Nothing of the transaction stays either way: the engine drops
+// an unfinished transaction when it cannot go on, and an uncommitted one never reaches the file.
 void Connection::rollback()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
-        executeRaw(QStringLiteral("ROLLBACK"));
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

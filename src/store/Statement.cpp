@@ -16,7 +16,9 @@ StoreError engineError(sqlite3* db, int resultCode)
     const bool access =
         primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH || primary == SQLITE_IOERR;
     const bool writable = !access || fileAndFolderWritable(file);
-    return storeFaultError(classifyEngineFault(resultCode, true, writable), file, engineMessage(db));
+    const QString why = engineMessage(db);
+    const bool bare = primary == SQLITE_ERROR && why == QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR));
+    return storeFaultError(classifyEngineFault(resultCode, true, writable, bare), file, why);
 }
 
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
@@ -28,7 +30,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
         const QString why = engineMessage(db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        if ((rc & 0xff) == SQLITE_ERROR)
+        if ((rc & 0xff) == SQLITE_ERROR && why != QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))
             throw StoreError(QStringLiteral("数据库语句无法执行（%1）。").arg(why));
         throw engineError(db, rc);
     }

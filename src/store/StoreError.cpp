@@ -39,9 +39,11 @@ StoreError storeFaultError(StoreFault fault, const QString& file, const QString&
     return StoreError(storeFaultText(fault, file, detail), fault);
 }
 
-StoreFault classifyEngineFault(int resultCode, bool verified, bool writable)
+StoreFault classifyEngineFault(int resultCode, bool verified, bool writable, bool bareError)
 {
     switch (resultCode & 0xff) {
+    case SQLITE_ERROR:
+        return bareError ? StoreFault::Damaged : StoreFault::Other;
     case SQLITE_NOTADB:
         return verified ? StoreFault::Damaged : StoreFault::NotADataFile;
     case SQLITE_CORRUPT:

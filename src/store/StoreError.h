@@ -35,7 +35,8 @@ StoreError storeFaultError(StoreFault fault, const QString& file, const QString&
 
 // The fault an SQLite result code stands for. `verified`: the file has been read with this key before
 // (a file that is no data file then counts as damaged). `writable`: the file and its folder may be
-// written.
-StoreFault classifyEngineFault(int resultCode, bool verified, bool writable);
+// written. `bareError`: SQLITE_ERROR came without a message of its own; the engine then repeats the
+// error that a page failing its check left behind ("SQL logic error"), which means damage.
+StoreFault classifyEngineFault(int resultCode, bool verified, bool writable, bool bareError = false);
 // Whether the file and the folder it is in may be written by this process.
 bool fileAndFolderWritable(const QString& file);

@@ -116,6 +116,13 @@ class TestStoreFaults : public QObject {
         QCOMPARE(faultName(classifyEngineFault(code, verified, writable)), fault);
     }
 
+    // A bare "SQL logic error" is what the engine repeats after a page failed its check.
+    void bareEngineErrorIsDamage()
+    {
+        QCOMPARE(faultName(classifyEngineFault(SQLITE_ERROR, true, true, true)), QStringLiteral("damaged"));
+        QCOMPARE(faultName(classifyEngineFault(SQLITE_ERROR, true, true, false)), QStringLiteral("other"));
+    }
+
     // Every cause has its own words and names the file; only damage is called damage.
     void eachCauseHasItsOwnWords()
     {
