@@ -1,5 +1,6 @@
 #include "PracticeBoard.h"
 #include "AppContext.h"
+#include "BoardKeys.h"
 #include "BoardLayout.h"
 #include "Desktop.h"
 #include "PicturePane.h"
@@ -22,7 +23,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -171,7 +171,9 @@ PracticeBoard::PracticeBoard(WindowHub& hub, Layout layout, QWidget* parent)
     connectHandlers();
     // "下一题" holds the focus at first, so no box is toggled by a stray space bar.
     Command2->setFocus();
-    installKeys();
+    // Options and moves are the board window's shortcuts (the boards' shared keys).
+    new BoardKeys(this, {[this](int k) { optionKey(k); }, [this] { Command1_Click(); }, [this] { Command2_Click(); },
+                         nullptr, nullptr});
     centreOnScreen(this);
 }
 
@@ -992,31 +994,6 @@ void PracticeBoard::Label13_Click()
 }
 
 // ---- Keys ----
-
-// Options and moves are window shortcuts: they act whatever control of the board has the focus, and
-// not while the learner types into a delay or size box, whose line edit keeps digits, letters and the
-// arrows for itself. Enter reaches the board when the focused control leaves it alone.
-void PracticeBoard::installKeys()
-{
-    const auto addKeys = [this](const QList<QKeySequence>& keys, auto handler) {
-        auto* shortcut = new QShortcut(this);
-        shortcut->setKeys(keys);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    for (int k = 0; k < 5; ++k) {
-        const auto digit = Qt::Key(Qt::Key_1 + k);
-        const auto letter = Qt::Key(Qt::Key_A + k);
-        addKeys({QKeySequence(digit), QKeySequence(Qt::KeypadModifier | digit), QKeySequence(letter),
-                 QKeySequence(Qt::ShiftModifier | letter)},
-                [this, k] { optionKey(k); });
-    }
-    addKeys({QKeySequence(Qt::Key_Left), QKeySequence(Qt::KeypadModifier | Qt::Key_Left)},
-            &PracticeBoard::Command1_Click);
-    addKeys({QKeySequence(Qt::Key_Right), QKeySequence(Qt::KeypadModifier | Qt::Key_Right)},
-            &PracticeBoard::Command2_Click);
-}
 
 void PracticeBoard::optionKey(int k)
 {

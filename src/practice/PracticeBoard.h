@@ -126,7 +126,6 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     Recordset* navigationCursor();
     void endOfPass();
     void startRedo();
-    void installKeys();
     void optionKey(int k);
     void reportPendingWriteProblem();
     void reportStoreProblem(const QString& text);

@@ -9,35 +9,28 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPointer>
-<<<<<<< HEAD
 #include <QPushButton>
-    == == ==
-    =
 #include <QTimer>
-        >>>>>>> 5e29eff(Failures told truthfully and no judgement lost
-                        : faults worded by cause, judgements kept and retried,
-                          windows closed by the window manager go where their buttons go)
 #include <QtTest>
 
-                    namespace
-{
+namespace {
 
-    class CountedWindow : public QWidget {
-      public:
-        explicit CountedWindow(WindowHub& hub) : hub(hub) { ++made; }
-        WindowHub& hub;
-        static inline int made = 0;
-    };
+class CountedWindow : public QWidget {
+  public:
+    explicit CountedWindow(WindowHub& hub) : hub(hub) { ++made; }
+    WindowHub& hub;
+    static inline int made = 0;
+};
 
-    // A window whose load may fail, as the main board's does without its settings.
-    class LoadingWindow : public QWidget {
-      public:
-        LoadingWindow(WindowHub&, bool loads) : m_loaded(loads) {}
-        bool isLoaded() const { return m_loaded; }
+// A window whose load may fail, as the main board's does without its settings.
+class LoadingWindow : public QWidget {
+  public:
+    LoadingWindow(WindowHub&, bool loads) : m_loaded(loads) {}
+    bool isLoaded() const { return m_loaded; }
 
-      private:
-        bool m_loaded;
-    };
+  private:
+    bool m_loaded;
+};
 
 } // namespace
 
@@ -52,15 +45,12 @@ class TestPlatform : public QObject {
     void unknownNamesGiveNothing();
     void windowsThatFailTheirLoadAreDropped_data();
     void windowsThatFailTheirLoadAreDropped();
-<<<<<<< HEAD
-    // Last: it changes the application's language for good.
-    void qtDialogsSpeakChinese();
-=======
     void quitHandsTheExitStatusToTheEventLoop_data();
     void quitHandsTheExitStatusToTheEventLoop();
     void linksAreHandedOverAsStored_data();
     void linksAreHandedOverAsStored();
->>>>>>> 5e29eff (Failures told truthfully and no judgement lost: faults worded by cause, judgements kept and retried, windows closed by the window manager go where their buttons go)
+    // Last: it changes the application's language for good.
+    void qtDialogsSpeakChinese();
 };
 
 void TestPlatform::oneWindowOfEachName()
@@ -137,31 +127,6 @@ void TestPlatform::windowsThatFailTheirLoadAreDropped()
     QCOMPARE(hub.find(QStringLiteral("Selmnsj")) != nullptr, loads);
 }
 
-<<<<<<< HEAD
-void TestPlatform::qtDialogsSpeakChinese()
-{
-    // The tests run with LANG=C.UTF-8: Chinese is chosen whatever the machine's locale.
-    QVERIFY(installChineseTranslations(*qApp));
-    QCOMPARE(QLocale().language(), QLocale::Chinese);
-
-    QColorDialog colours;
-    colours.setOption(QColorDialog::DontUseNativeDialog);
-    QCOMPARE(colours.windowTitle(), QStringLiteral("选择颜色"));
-    auto* box = colours.findChild<QDialogButtonBox*>();
-    QVERIFY(box);
-    QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
-    QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-    QStringList texts;
-    for (const QPushButton* b : colours.findChildren<QPushButton*>())
-        texts << b->text();
-    QVERIFY2(texts.contains(QStringLiteral("添加到自定义颜色(&A)")), qPrintable(texts.join(u'|')));
-
-    QInputDialog input;
-    input.show();
-    auto* inputButtons = input.findChild<QDialogButtonBox*>();
-    QVERIFY(inputButtons);
-    QCOMPARE(inputButtons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-=======
 void TestPlatform::quitHandsTheExitStatusToTheEventLoop_data()
 {
     QTest::addColumn<int>("code");
@@ -204,7 +169,31 @@ void TestPlatform::linksAreHandedOverAsStored()
     QFETCH(QString, stored);
     QFETCH(QString, opened);
     QCOMPARE(linkUrl(stored).toString(), opened);
->>>>>>> 5e29eff (Failures told truthfully and no judgement lost: faults worded by cause, judgements kept and retried, windows closed by the window manager go where their buttons go)
+}
+
+void TestPlatform::qtDialogsSpeakChinese()
+{
+    // The tests run with LANG=C.UTF-8: Chinese is chosen whatever the machine's locale.
+    QVERIFY(installChineseTranslations(*qApp));
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+
+    QColorDialog colours;
+    colours.setOption(QColorDialog::DontUseNativeDialog);
+    QCOMPARE(colours.windowTitle(), QStringLiteral("选择颜色"));
+    auto* box = colours.findChild<QDialogButtonBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QStringList texts;
+    for (const QPushButton* b : colours.findChildren<QPushButton*>())
+        texts << b->text();
+    QVERIFY2(texts.contains(QStringLiteral("添加到自定义颜色(&A)")), qPrintable(texts.join(u'|')));
+
+    QInputDialog input;
+    input.show();
+    auto* inputButtons = input.findChild<QDialogButtonBox*>();
+    QVERIFY(inputButtons);
+    QCOMPARE(inputButtons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestPlatform)
