@@ -1,8 +1,8 @@
 #include "AnswerBoard.h"
 #include "AppContext.h"
+#include "BankWrites.h"
 #include "Desktop.h"
 #include "PicturePane.h"
-#include "PracticeLogic.h"
 #include "QuestionPictures.h"
 #include "ReadingLabel.h"
 #include "Recordset.h"
@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -77,7 +79,12 @@ AnswerBoard::AnswerBoard(WindowHub& hub, const Design& design, QWidget* parent)
 
 AnswerBoard::~AnswerBoard() = default;
 
-AppContext& AnswerBoard::ctx() const
+AppContext& AnswerBoard::ctx()
+{
+    return m_hub.context();
+}
+
+const AppContext& AnswerBoard::ctx() const
 {
     return m_hub.context();
 }
@@ -234,7 +241,7 @@ const CurrentQuestion* AnswerBoard::showCurrentQuestion(bool withPicture)
     Check4->setChecked(q.marked);
     if (WebBrowser1 && withPicture)
         ShowQuestionPicture(ctx(), *WebBrowser1, q.picture);
-    Label6->setText(kindWord(q.tx) + historySuffix(q.id, q.selnum, q.rightnum));
+    Label6->setText(kindWord(q.tx) + q.history());
     Label2->setText(q.numberedText());
     ctx().session.CurrentPosition = q.position;
     m_rows->layOut(q, colours());
@@ -259,6 +266,32 @@ void AnswerBoard::shadeOption(int k, OptionShade shade)
 void AnswerBoard::installKeys(const BoardKeys::Actions& actions)
 {
     new BoardKeys(this, actions);
+}
+
+// Enter presses the focused button ("下一题" after an answer), unless the board takes it first. An
+// Enter typed into a number or size box stays with it.
+void AnswerBoard::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const auto inTextBox = [this](QWidget* from) {
+        for (QWidget* p = from; p && p != this; p = p->parentWidget()) {
+            if (qobject_cast<QLineEdit*>(p) || qobject_cast<QComboBox*>(p))
+                return true;
+        }
+        return false;
+    };
+    if (!enter || !plain || event->isAutoRepeat() || inTextBox(focusWidget())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (enterKey())
+        return;
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isVisible()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AnswerBoard::tell(const QString& text)

@@ -89,8 +89,9 @@ class AnswerBoard : public QWidget {
   protected:
     AnswerBoard(WindowHub& hub, const Design& design, QWidget* parent = nullptr);
 
-    WindowHub& hub() const { return m_hub; }
-    AppContext& ctx() const;
+    WindowHub& hub() { return m_hub; }
+    AppContext& ctx();
+    const AppContext& ctx() const;
     OptionRows& rows() { return *m_rows; }
     const BoardColours& colours() const;
 
@@ -117,6 +118,10 @@ class AnswerBoard : public QWidget {
 
     // The board's keys; every board says what its keys do.
     void installKeys(const BoardKeys::Actions& actions);
+    // Enter, when the focused control leaves it to the board: what the board does with it first (the
+    // practice board judges a multi answer waiting for it). False leaves it to the focused button.
+    virtual bool enterKey() { return false; }
+    void keyPressEvent(QKeyEvent* event) override;
 
     // A message with the brand line as its title.
     void tell(const QString& text);

@@ -1,5 +1,4 @@
 #pragma once
-#include "PracticeLogic.h"
 #include "QuestionModel.h"
 
 #include <array>

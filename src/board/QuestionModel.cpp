@@ -88,16 +88,11 @@ bool MovePaper(Recordset& paper, PaperMove move, bool stayOnLast)
 
 QString ChosenAnswer(OptionKind kind, const std::array<bool, 5>& ticked, std::optional<int> selected)
 {
-    QString answer;
-    if (kind == OptionKind::Multi) {
-        for (int k = 0; k < 5; ++k)
-            if (ticked[size_t(k)])
-                answer += QChar(u'1' + k);
-        return answer;
-    }
+    if (kind == OptionKind::Multi)
+        return collectMultiAnswer(ticked, QString()).answer;
     if (selected && *selected >= 0 && *selected < 5)
-        answer = QChar(u'1' + *selected);
-    return answer;
+        return optionDigit(*selected);
+    return QString();
 }
 
 bool RecordGivenAnswer(SessionState& session, int position, const QString& answer)

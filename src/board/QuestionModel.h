@@ -1,4 +1,6 @@
 #pragma once
+#include "AnswerText.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -39,6 +41,10 @@ struct CurrentQuestion {
     QString numberedText() const;
     // The caption of option k (0..4): "A、" + A and so on; true/false "A、正确", "B、错误".
     QString optionCaption(int k) const;
+    // " (试题号127，已做2次，做对1次)".
+    QString history() const { return historySuffix(id, selnum, rightnum); }
+    // The answer line with the analysis and the knowledge point, as the analysis label shows it.
+    QString analysisText() const { return AnalysisText(key, storedAnalysis, analysis, knowledgePoint); }
 };
 
 // Reads the paper's current record. Nothing when no paper is open or it stands before its first or

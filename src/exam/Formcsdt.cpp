@@ -3,7 +3,6 @@
 #include "ExamBoardRules.h"
 #include "ExamEnding.h"
 #include "ExamMarking.h"
-#include "PracticeLogic.h"
 #include "StoreError.h"
 #include "Widgets.h"
 
@@ -189,7 +188,7 @@ void Formcsdt::showKey(const CurrentQuestion& q)
     for (int k = 0; k < 5; ++k)
         if (key[size_t(k)] && rows().offered(k))
             shadeOption(k, OptionShade::Right);
-    Label4->setText(AnalysisText(q.key, q.storedAnalysis, q.analysis, q.knowledgePoint));
+    Label4->setText(q.analysisText());
 }
 
 // ---- Choosing an answer ----

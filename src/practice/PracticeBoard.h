@@ -1,41 +1,34 @@
 #pragma once
+#include "AnswerBoard.h"
 #include "PracticeLogic.h"
 #include "WindowHub.h"
 
-#include <QWidget>
-#include <array>
-
 class ClickLabel;
-class PicturePane;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QTimer;
-struct AppContext;
-class Recordset;
 
 // The practice board. One implementation with two layouts: the plain board "Formlxty" and the board
 // with a picture pane "Formlxdt", used when the session holds calculation or comprehensive questions.
 // It shows the session's current question, judges answers at once, moves through the session and
-// ends it with one score row. Controls and handlers keep their design names so tests can drive them.
-class PracticeBoard : public QWidget, public PracticeQuestionView {
+// ends it with one score row. What it shares with the exam board (the question shown, the option
+// rows, the mark, the text size, the calculator, the keys) is AnswerBoard's. Controls and handlers
+// keep their design names so tests can drive them.
+class PracticeBoard : public AnswerBoard, public PracticeQuestionView {
     Q_OBJECT
   public:
     enum class Layout { Plain, Browser };
 
     PracticeBoard(WindowHub& hub, Layout layout, QWidget* parent = nullptr);
-    ~PracticeBoard() override;
 
     Layout layout() const { return m_layout; }
     bool isBrowserBoard() const { return m_layout == Layout::Browser; }
 
     // Shows the current record of the session and sets CurrentPosition.
     void ShowPracticeQuestion() override;
-    // Board background, question panel and text colours from BoardColours (option backgrounds are set
-    // by the rendering and the judgements). Also run whenever the board is shown again.
-    void ApplyBoardColours();
+    void ApplyBoardColours() override;
 
     // Event handlers, named after their controls.
     void Option1_Click(int k);
@@ -50,8 +43,6 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     void Timer3_Timer();
     void Combo1_Change();
     void Combo2_Change();
-    void Check4_Click();
-    void Image1_Click();
     void Label9_Click();
     void Label13_Click();
 
@@ -64,57 +55,33 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     bool sessionEnding() const { return m_sessionEnding; }
     bool sessionEnded() const { return m_sessionEnded; }
 
-    // Controls under their design names. WebBrowser1 and Label14 exist on the browser board only.
-    PicturePane* WebBrowser1 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label8 = nullptr;
+    // The practice board's own controls under their design names.
     ClickLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label12 = nullptr;
     ClickLabel* Label13 = nullptr;
-    std::array<QRadioButton*, 5> Option1{};
-    std::array<QCheckBox*, 5> Check1{};
-    std::array<ClickLabel*, 5> Label3{};
     QCheckBox* Check2 = nullptr;
     QCheckBox* Check3 = nullptr;
-    QCheckBox* Check4 = nullptr;
     QCheckBox* Check5 = nullptr;
-    QCheckBox* Check6 = nullptr;
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
-    ClickLabel* Image1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
 
   protected:
+    QString kindWord(int tx) const override;
+    bool enterKey() override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    enum class EndChoice { Ended, Yes, No };
+
     void buildControls();
     void connectHandlers();
-    AppContext& ctx();
-    const AppContext& ctx() const;
-    // The session cursor when it stands on a record, else nullptr.
-    Recordset* currentPaper();
-    int beginLayout(Recordset& rs);
-    void ShowPracticeSingle(Recordset& rs);
-    void ShowPracticeMulti(Recordset& rs);
-    void ShowPracticeTrueFalse(Recordset& rs);
-    void setOptionCaptions(Recordset& rs, bool multi);
-    void shadeOption(int k, OptionShade shade);
+    // The question on the board while the session runs, else nothing.
+    const CurrentQuestion* question() const;
     void showRate();
     void PlayPromptSound(bool right);
     void recordResult(bool right);
@@ -124,14 +91,12 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     void resumeDelays();
     void delayBoxChanged(QTimer* timer, QComboBox* box, bool armed);
     Recordset* navigationCursor();
+    EndChoice decideEnd(const QString& question);
     void endOfPass();
     void startRedo();
-    void optionKey(int k);
     void reportPendingWriteProblem();
     void reportStoreProblem(const QString& text);
-    void tell(const QString& text);
 
-    WindowHub& m_hub;
     Layout m_layout;
     int m_elapsedSeconds = 0;
     int m_firstRightRate = 0;
@@ -143,5 +108,4 @@ class PracticeBoard : public QWidget, public PracticeQuestionView {
     bool m_awaitingJudgement = false; // a multi-answer question is shown and not judged yet
     bool m_storeProblemReported = false;
     QString m_pendingWriteProblem;
-    UnsavedJudgements m_unsaved;
 };

@@ -38,6 +38,7 @@ QString AssemblePracticeSession(AppContext& ctx)
     Connection& db = *ctx.QuestionBankStore;
     s.BrowserBoardActive = false;
     s.SessionPaper.reset();
+    s.PendingCounts.clear();
 
     const ExamComposition& m = ctx.settings.composition;
     const std::pair<int, int> types[] = {

@@ -41,6 +41,15 @@ struct BankContext {
     QString ChapterFilter, HistoryFilter, ChapterLabel;
 };
 
+// A question's counters to raise in the bank: one first judgement of a practice pass. selnum goes up by
+// one, rightnum too when right; a judgement that is right also takes the question out of the redo pass
+// (havesel = 0).
+struct PendingCount {
+    qint64 rowid = 0; // of the question in BankTable
+    bool right = false;
+    bool clearsSessionFlag = false;
+};
+
 // Arrays indexed 1..n as the boards use them; entry 0 is unused.
 struct SessionState {
     std::unique_ptr<Recordset> SessionPaper;
@@ -72,6 +81,10 @@ struct SessionState {
         bool handedIn = false; // the board had handed the paper in (the answer sheet was in front)
     };
     std::optional<ResumedClock> ExamClockToResume;
+    // Practice: judgement counters the bank refused to raise so far (a file locked by another program,
+    // say). Kept and written again with the next write of the session and at its end, so that nothing
+    // the learner saw counted is lost without a word.
+    QVector<PendingCount> PendingCounts;
 };
 
 struct ScoreRowValues {

@@ -1,0 +1,84 @@
+#include "AnswerText.h"
+
+bool isMultiAnswerType(int tx)
+{
+    return tx == 2 || tx > 3;
+}
+
+QString historySuffix(qint64 id, int selnum, int rightnum)
+{
+    return QStringLiteral(" (试题号%1，已做%2次，做对%3次)").arg(id).arg(selnum - 1).arg(rightnum - 1);
+}
+
+QString boardCaption(const QString& bankTitle, int questionCount, const QString& brandLine)
+{
+    return bankTitle + QStringLiteral("——共") + QString::number(questionCount) + QStringLiteral("题  ") + brandLine;
+}
+
+QString CorrectAnswerLine(const QString& key)
+{
+    QString letters;
+    for (const QChar c : key) {
+        switch (c.unicode()) {
+        case u'1':
+            letters = QStringLiteral("A");
+            break;
+        case u'2':
+        case u'3':
+        case u'4':
+        case u'5':
+            letters += QChar(u'A' + (c.unicode() - u'1'));
+            break;
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("  【正确答案：") + letters + QStringLiteral("】 ");
+}
+
+QString AnalysisText(const QString& key, const QString& storedAnalysis, const QString& shownAnalysis,
+                     const QString& knowledgePoint)
+{
+    if (storedAnalysis.isEmpty())
+        return CorrectAnswerLine(key);
+    return CorrectAnswerLine(key) + shownAnalysis + knowledgePoint;
+}
+
+MultiAnswer collectMultiAnswer(const std::array<bool, 5>& ticked, const QString& key)
+{
+    MultiAnswer m;
+    for (int k = 0; k < 5; ++k) {
+        if (!ticked[k])
+            continue;
+        const QString digit = optionDigit(k);
+        m.answer += digit;
+        m.shades[k] = key.contains(digit) ? OptionShade::Right : OptionShade::Wrong;
+    }
+    return m;
+}
+
+std::array<bool, 5> ticksOf(const QString& answer)
+{
+    std::array<bool, 5> t{};
+    for (const QChar c : answer) {
+        const int k = c.unicode() - u'1';
+        if (k >= 0 && k < 5)
+            t[k] = true;
+    }
+    return t;
+}
+
+QString optionDigit(int k)
+{
+    return QString(QChar(u'1' + k));
+}
+
+std::optional<int> optionOf(const QString& answer)
+{
+    if (answer.size() != 1)
+        return std::nullopt;
+    const int k = answer.at(0).unicode() - u'1';
+    if (k < 0 || k >= 5)
+        return std::nullopt;
+    return k;
+}

@@ -1,0 +1,71 @@
+#include "BankWrites.h"
+#include "AppContext.h"
+#include "Recordset.h"
+#include "SqlDialect.h"
+#include "StoreError.h"
+
+namespace {
+
+void raiseCounters(AppContext& ctx, const QVector<PendingCount>& counts)
+{
+    if (!ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
+    const QString& table = ctx.bank.BankTable;
+    if (!isPlainSqlName(table))
+        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    Connection& db = *ctx.QuestionBankStore;
+    const QString sql = QStringLiteral("update %1 set selnum=selnum+1, rightnum=rightnum+?, "
+                                       "havesel=case when ? then 0 else havesel end where rowid=?")
+                            .arg(table);
+    db.begin();
+    try {
+        for (const PendingCount& c : counts)
+            db.executeRaw(sql, {c.right ? 1 : 0, c.clearsSessionFlag ? 1 : 0, c.rowid});
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+bool WriteCounts(AppContext& ctx, const QVector<PendingCount>& counts, QString* error)
+{
+    QVector<PendingCount>& pending = ctx.session.PendingCounts;
+    pending += counts;
+    if (pending.isEmpty())
+        return true;
+    try {
+        raiseCounters(ctx, pending);
+        pending.clear();
+        // The paper shows the counters as the bank now holds them.
+        if (ctx.session.SessionPaper)
+            ctx.session.SessionPaper->refresh();
+        return true;
+    } catch (const StoreError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+bool WriteQuestionMark(AppContext& ctx, bool marked, QString* error)
+{
+    // Counts still waiting go first; when they fail again they stay waiting, the mark is tried alone.
+    WriteCounts(ctx);
+    Recordset* rs = ctx.session.SessionPaper.get();
+    try {
+        if (!rs)
+            throw StoreError(QStringLiteral("没有打开的试题。"));
+        rs->setField(QStringLiteral("bz"), marked);
+        rs->update();
+        return true;
+    } catch (const StoreError& e) {
+        if (rs)
+            rs->cancelUpdate();
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
