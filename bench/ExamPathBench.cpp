@@ -4,6 +4,8 @@
 // - "全真模式" in smart selection until the exam board shows the first question;
 // - moving to any question of the paper on the exam board (the answer sheet's jump: the answer kept,
 //   the paper moved, the question shown);
+// - a click on an option of the exam board until the board shows it, with the answer kept durably in
+//   the resume record (one synchronous commit), beside the same commit alone;
 // - marking at the first hand-in (time used, score, the bank counters in one transaction);
 // - the score history window with 10,000 rows, filled and painted.
 #include "AppContext.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -356,6 +359,83 @@ void BM_MoveToAnyQuestionBaseline(benchmark::State& state)
     sqlite3_finalize(row);
 }
 BENCHMARK(BM_MoveToAnyQuestionBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- A click on an option, kept for a resume ----
+
+// A click on option A or B (in turn, so each click changes the answer) of the first question, a single
+// choice: the choice shaded, the answer written to the resume record and committed to disk, the board
+// repainted.
+void BM_ExamOptionClick(benchmark::State& state)
+{
+    ExamRig& r = rig();
+    if (!r.startExam()) {
+        state.SkipWithError("the exam did not start");
+        return;
+    }
+    Formcsdt* b = r.board();
+    if (!b->Option1[0]->isVisible()) {
+        state.SkipWithError("the first question is not a single choice");
+        r.reset();
+        return;
+    }
+    int k = 0;
+    for (auto _ : state) {
+        k = 1 - k;
+        b->Label3_Click(k);
+        b->repaint();
+        state.PauseTiming();
+        if (!b->Option1[size_t(k)]->isChecked() || !r.desk.messages.isEmpty()) {
+            state.SkipWithError("the choice was not shown or not kept");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    r.reset();
+}
+BENCHMARK(BM_ExamOptionClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine alone: the same three updates of the resume record (the answer, the question shown, the
+// clock) in one transaction, committed with synchronous=FULL on the same file.
+void BM_ExamOptionClickBaseline(benchmark::State& state)
+{
+    ExamRig& r = rig();
+    if (!r.startExam()) {
+        state.SkipWithError("the exam did not start");
+        return;
+    }
+    r.reset();
+    RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    sqlite3_stmt* answer = db.prepare("update examresumeanswer set answer=? where position=?");
+    sqlite3_stmt* position = db.prepare("update examresume set position=?");
+    sqlite3_stmt* clock = db.prepare("update examresume set totalseconds=?, delayseconds=?, remainingseconds=?, "
+                                     "handinallowed=?, boardopen=?, limitminutes=?");
+    const auto run = [](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE;
+    };
+    int k = 0;
+    for (auto _ : state) {
+        k = 1 - k;
+        db.exec("BEGIN");
+        sqlite3_bind_text(answer, 1, k ? "2" : "1", 1, SQLITE_STATIC);
+        sqlite3_bind_int(answer, 2, 1);
+        sqlite3_bind_int(position, 1, 1);
+        const int values[] = {9000, 0, 8990, 1, 1, 150};
+        for (int i = 0; i < 6; ++i)
+            sqlite3_bind_int(clock, i + 1, values[i]);
+        if (!run(answer) || !run(position) || !run(clock) || sqlite3_changes(db.db()) != 1) {
+            state.SkipWithError("the record is not there");
+            db.exec("ROLLBACK");
+            break;
+        }
+        db.exec("COMMIT");
+    }
+    sqlite3_finalize(answer);
+    sqlite3_finalize(position);
+    sqlite3_finalize(clock);
+}
+BENCHMARK(BM_ExamOptionClickBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Marking at the first hand-in ----
 
