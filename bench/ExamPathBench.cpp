@@ -15,6 +15,7 @@
 #include "ExamMarking.h"
 #include "Form1.h"
 #include "Formcsdt.h"
+#include "GuiBenchMain.h"
 #include "Recordset.h"
 #include "ScriptedDesktop.h"
 #include "Selmnsj.h"
@@ -603,43 +604,9 @@ void BM_ScoreHistoryBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreHistoryBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-QtMessageHandler previousHandler = nullptr;
-void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("does not support raise()")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, text);
-    else
-        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    previousHandler = qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
-    QApplication app(argc, argv);
-    installFontSubstitutes();
-    QApplication::setFont(designFont(QStringLiteral("宋体"), 10.5));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int rc = 0;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const StoreError& e) {
-        fprintf(stderr, "%s\n", qPrintable(e.message()));
-        rc = 1;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    theRig.reset();
-    benchmark::Shutdown();
-    return rc;
+    return runGuiBenchmarks(argc, argv, [] { theRig.reset(); });
 }

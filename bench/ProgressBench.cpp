@@ -8,6 +8,7 @@
 #include "AppHub.h"
 #include "Connection.h"
 #include "Form1.h"
+#include "GuiBenchMain.h"
 #include "ProgressWindow.h"
 #include "ScoreTrend.h"
 #include "ScriptedDesktop.h"
@@ -309,43 +310,9 @@ void BM_ScoreTrendBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreTrendBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-QtMessageHandler previousHandler = nullptr;
-void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("does not support raise()")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, text);
-    else
-        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    previousHandler = qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
-    QApplication app(argc, argv);
-    installFontSubstitutes();
-    QApplication::setFont(designFont(QStringLiteral("宋体"), 10.5));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int rc = 0;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const StoreError& e) {
-        fprintf(stderr, "%s\n", qPrintable(e.message()));
-        rc = 1;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "%s\n", e.what());
-        rc = 1;
-    }
-    theData.reset();
-    benchmark::Shutdown();
-    return rc;
+    return runGuiBenchmarks(argc, argv, [] { theData.reset(); });
 }
