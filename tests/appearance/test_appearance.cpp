@@ -50,24 +50,6 @@ Q q(int id, int tx, const QString& da, int selnum = 1, int rightnum = 1, bool bz
     return TestData::q(id, tx, 1, da, selnum, rightnum, bz);
 }
 
-// Colours all different, so a wrong role shows.
-BoardColours testColours()
-{
-    BoardColours c;
-    c.TBcolor = 0xF0F0F0;
-    c.DDcolor = 0x00FF00;
-    c.DCcolor = 0x0000FF;
-    c.YXcolor = 0x00FFFF;
-    c.TMcolor = 0xC0FFFF;
-    c.FMcolor = 0x808080;
-    c.ColorTz = 0x000080;
-    c.ColorXz = 0x400000;
-    c.ColorJz = 0x004000;
-    c.ColorDz = 0x800080;
-    c.ColorSz = 0x008080;
-    return c;
-}
-
 const QStringList colourColumns{QStringLiteral("TBcolor"), QStringLiteral("DDcolor"), QStringLiteral("DCcolor"),
                                 QStringLiteral("YXcolor"), QStringLiteral("TMcolor"), QStringLiteral("FMcolor"),
                                 QStringLiteral("ColorTz"), QStringLiteral("ColorXz"), QStringLiteral("ColorJz"),
@@ -119,7 +101,7 @@ struct Rig : WindowRig {
         standIn(QStringLiteral("Form4"));
         AppContext& c = ctx();
         LoadSettingsRecord(c);
-        c.settings.colours = testColours();
+        c.settings.colours = TestData::distinctColours();
         c.bank.BankTable = QStringLiteral("cwkjzt13");
         c.bank.ChapterKey = QStringLiteral("cwkjztsj");
         c.bank.BankName = QStringLiteral("财务与会计");
@@ -674,8 +656,8 @@ void TestAppearance::colourEditorWindow()
         QVERIFY(!w->autoFillBackground());
     QCOMPARE(foreColour(f->Label6), rgb(255, 255, 255));
 
-    // Loaded from BoardColours (testColours).
-    const BoardColours c = testColours();
+    // Loaded from BoardColours (TestData::distinctColours).
+    const BoardColours c = TestData::distinctColours();
     QCOMPARE(backColour(f), c.FMcolor);
     QCOMPARE(backColour(f->Label1), c.TBcolor);
     QCOMPARE(backColour(f->Label7), c.TBcolor);
@@ -725,7 +707,7 @@ void TestAppearance::secondSchemeSavedAndShownOnTheBoard()
     QCOMPARE(foreColour(b->Label4), rgb(64, 0, 128));
     QCOMPARE(foreColour(b->Label10), rgb(255, 128, 64));
     // The option rows of the shown question keep their colours until the next judgement or question.
-    QCOMPARE(backColour(b->Label3[1]), testColours().DCcolor);
+    QCOMPARE(backColour(b->Label3[1]), TestData::distinctColours().DCcolor);
     click(b->Command2);
     QCOMPARE(backColour(b->Label3[0]), rgb(239, 239, 239));
 }
@@ -759,9 +741,9 @@ void TestAppearance::builtInSchemeWithoutSavingChangesNothing()
     click(rig.colourEditor()->Command3);
     QVERIFY(rig.gone("Form2"));
     QCOMPARE(rig.storedColours(), before);
-    QCOMPARE(members(rig.ctx().settings.colours), members(testColours()));
-    QCOMPARE(backColour(b), testColours().FMcolor);
-    QCOMPARE(backColour(b->Label2), testColours().TMcolor);
+    QCOMPARE(members(rig.ctx().settings.colours), members(TestData::distinctColours()));
+    QCOMPARE(backColour(b), TestData::distinctColours().FMcolor);
+    QCOMPARE(backColour(b->Label2), TestData::distinctColours().TMcolor);
     QVERIFY(rig.desk.messages.isEmpty());
 }
 
@@ -774,9 +756,10 @@ void TestAppearance::pickingThroughTheColourDialog()
     rig.desk.colours = {chosen};
     click(f->Label4); // "D、选中背景颜色"
     QCOMPARE(rig.desk.colourTitles, QStringList{QStringLiteral("颜色")});
-    QCOMPARE(rig.desk.colourRequests, QList<qint32>{testColours().YXcolor}); // it shows the colour it changes
+    QCOMPARE(rig.desk.colourRequests,
+             QList<qint32>{TestData::distinctColours().YXcolor}); // it shows the colour it changes
     QCOMPARE(backColour(f->Label4), chosen);
-    QCOMPARE(backColour(f->Label3), testColours().DCcolor);
+    QCOMPARE(backColour(f->Label3), TestData::distinctColours().DCcolor);
 
     rig.desk.colours = {rgb(1, 1, 1), rgb(2, 2, 2), rgb(3, 3, 3)};
     click(f->Label5); // question background: both halves of the panel
@@ -788,7 +771,7 @@ void TestAppearance::pickingThroughTheColourDialog()
     QCOMPARE(foreColour(f->Label5), rgb(2, 2, 2));
     QCOMPARE(foreColour(f->Label12), rgb(3, 3, 3));
     click(f->Command2);
-    QList<qint32> expected = members(testColours());
+    QList<qint32> expected = members(TestData::distinctColours());
     expected[3] = chosen;        // YXcolor
     expected[4] = rgb(1, 1, 1);  // TMcolor
     expected[6] = rgb(2, 2, 2);  // ColorTz
@@ -806,7 +789,7 @@ void TestAppearance::optionTextColourRecoloursAllFiveRows()
     click(f->Label7);
     for (QWidget* w : {f->Label7, f->Label1, f->Label2, f->Label3, f->Label4})
         QCOMPARE(foreColour(w), chosen);
-    QCOMPARE(foreColour(f->Label8), testColours().ColorTz);
+    QCOMPARE(foreColour(f->Label8), TestData::distinctColours().ColorTz);
     // A built-in scheme afterwards changes only Label7 among them.
     click(f->Command1);
     QCOMPARE(foreColour(f->Label7), 5197647);
@@ -825,12 +808,12 @@ void TestAppearance::cancelledDialogKeepsTheColour()
                        static_cast<QWidget*>(f->Label11), static_cast<QWidget*>(f->Label6)})
         click(w); // no answer scripted: every dialog is cancelled
     QCOMPARE(rig.desk.colourRequests.size(), 4);
-    QCOMPARE(backColour(f->Label1), testColours().TBcolor);
-    QCOMPARE(foreColour(f->Label9), testColours().ColorJz);
-    QCOMPARE(foreColour(f->Label11), testColours().ColorDz);
-    QCOMPARE(backColour(f), testColours().FMcolor);
+    QCOMPARE(backColour(f->Label1), TestData::distinctColours().TBcolor);
+    QCOMPARE(foreColour(f->Label9), TestData::distinctColours().ColorJz);
+    QCOMPARE(foreColour(f->Label11), TestData::distinctColours().ColorDz);
+    QCOMPARE(backColour(f), TestData::distinctColours().FMcolor);
     click(f->Command2);
-    QCOMPARE(rig.storedColours(), members(testColours()));
+    QCOMPARE(rig.storedColours(), members(TestData::distinctColours()));
 }
 
 void TestAppearance::windowBackgroundFromTheBareWindow()
@@ -845,7 +828,7 @@ void TestAppearance::windowBackgroundFromTheBareWindow()
     QCOMPARE(backColour(f), rgb(5, 6, 7));
     click(f->Label6);
     QCOMPARE(backColour(f), rgb(8, 9, 10));
-    QCOMPARE(rig.desk.colourRequests, (QList<qint32>{testColours().FMcolor, rgb(5, 6, 7)}));
+    QCOMPARE(rig.desk.colourRequests, (QList<qint32>{TestData::distinctColours().FMcolor, rgb(5, 6, 7)}));
     // A label's click does not also count as a click on the window.
     rig.desk.colours = {rgb(11, 12, 13)};
     click(f->Label2);
@@ -873,7 +856,7 @@ void TestAppearance::failedSaveWritesNothingAndStaysOpen()
     QVERIFY2(rig.desk.messages[0].text.contains(QStringLiteral("设置文件只读")), qPrintable(rig.desk.messages[0].text));
     QVERIFY(!rig.desk.messageTexts().contains(QStringLiteral("颜色更改已保存！")));
     QCOMPARE(rig.storedColours(), before);
-    QCOMPARE(members(rig.ctx().settings.colours), members(testColours()));
+    QCOMPARE(members(rig.ctx().settings.colours), members(TestData::distinctColours()));
     QVERIFY(f->isVisible());
     QVERIFY(b->isHidden());
     QCOMPARE(backColour(f), 16777215); // the previews stay for another try
@@ -1152,7 +1135,7 @@ void TestAppearance::earlierAnswerIsJudgedAgainstTheCorrectedKey()
     PracticeBoard* b = rig.start();
     click(b->Label3[1]); // B, judged wrong against the key A
     QVERIFY(b->Label12->isVisible());
-    QCOMPARE(backColour(b->Label3[1]), testColours().DCcolor);
+    QCOMPARE(backColour(b->Label3[1]), TestData::distinctColours().DCcolor);
     click(b->Label9);
     FormUp* e = rig.questionEditor();
     QVERIFY(e->Option1[0]->isChecked());
@@ -1163,7 +1146,7 @@ void TestAppearance::earlierAnswerIsJudgedAgainstTheCorrectedKey()
     QCOMPARE(rig.ctx().session.GivenAnswers[1], QStringLiteral("2"));
     QVERIFY(b->Label11->isVisible());
     QVERIFY(!b->Label12->isVisible());
-    QCOMPARE(backColour(b->Label3[1]), testColours().DDcolor);
+    QCOMPARE(backColour(b->Label3[1]), TestData::distinctColours().DDcolor);
     QVERIFY(b->Label4->text().startsWith(QStringLiteral("  【正确答案：B】 ")));
     // Shown again, the earlier answer is not counted a second time.
     QCOMPARE(rig.stored(1, QStringLiteral("selnum")).toInt(), 1);

@@ -37,24 +37,6 @@ Q q(int id, int tx, const QString& da, int selnum = 1, int rightnum = 1, bool bz
     return TestData::q(id, tx, 1, da, selnum, rightnum, bz);
 }
 
-// Colours all different, so a wrong role shows.
-BoardColours testColours()
-{
-    BoardColours c;
-    c.TBcolor = 0xF0F0F0;
-    c.DDcolor = 0x00FF00;
-    c.DCcolor = 0x0000FF;
-    c.YXcolor = 0x00FFFF;
-    c.TMcolor = 0xC0FFFF;
-    c.FMcolor = 0x808080;
-    c.ColorTz = 0x000080;
-    c.ColorXz = 0x400000;
-    c.ColorJz = 0x004000;
-    c.ColorDz = 0x800080;
-    c.ColorSz = 0x008080;
-    return c;
-}
-
 const QString paperTitle = QStringLiteral("财会真题模拟卷甲");
 
 // The exam board and the answer sheet over a built bank whose chapter 1 is the paper; the main board
@@ -71,7 +53,7 @@ struct Rig : WindowRig {
         standIn(QStringLiteral("Mainbd"));
         AppContext& c = ctx();
         LoadSettingsRecord(c);
-        c.settings.colours = testColours();
+        c.settings.colours = TestData::distinctColours();
         c.bank.BankTable = QStringLiteral("cwkjzt13");
         c.bank.ChapterKey = QStringLiteral("cwkjztsj");
         c.bank.BankName = QStringLiteral("财会真题");
@@ -232,7 +214,7 @@ void TestExamBoard::openingCaptionClockAndColours()
     QCOMPARE(b->Label3[2]->toolTip(), QStringLiteral("按 3 或 C 选择"));
     QCOMPARE(b->Option1[4]->toolTip(), QStringLiteral("按 5 或 E 选择"));
 
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     QCOMPARE(backColour(b), c.FMcolor);
     QCOMPARE(backColour(b->Label2), c.TMcolor);
     QCOMPARE(backColour(b->Label8), c.TMcolor);
@@ -386,7 +368,7 @@ void TestExamBoard::layouts()
             QCOMPARE(b->Label3[4]->text(), QStringLiteral("E、选项戊"));
     }
     for (int k = 0; k < options; ++k)
-        QCOMPARE(rig.shade(k), testColours().TBcolor);
+        QCOMPARE(rig.shade(k), TestData::distinctColours().TBcolor);
     QVERIFY(b->Label4->text().isEmpty());
 }
 
@@ -395,7 +377,7 @@ void TestExamBoard::answersAreRecordedAndShownAgain()
     Rig rig(mixedPaper());
     Formcsdt* b = rig.start();
     QVERIFY(b);
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     const auto& given = rig.ctx().session.GivenAnswers;
 
     click(b->Label3[2]); // single: C
@@ -449,7 +431,7 @@ void TestExamBoard::choosingShadesTheOptions()
 {
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("13"))});
     Formcsdt* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
 
     // The small option button chooses as its text does; choosing again keeps the choice.
     click(b->Option1[0]);
@@ -628,7 +610,7 @@ void TestExamBoard::keys()
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("13")), q(3, 3, QStringLiteral("1")),
              q(4, 5, QStringLiteral("1"))});
     Formcsdt* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     const auto& given = rig.ctx().session.GivenAnswers;
     QVERIFY(QTest::qWaitForWindowActive(b)); // the keys are the board window's own
 
@@ -858,7 +840,7 @@ void TestExamBoard::correctingWithTheAnswerShown()
 {
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("134")), q(3, 3, QStringLiteral("1"))});
     Formcsdt* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     click(b->Label3[1]);
     click(b->Command2);
     click(b->Label3[0]);

@@ -63,24 +63,6 @@ Q withE(Q x, const std::optional<QString>& e)
     return x;
 }
 
-// Colours all different, so a wrong role shows.
-BoardColours testColours()
-{
-    BoardColours c;
-    c.TBcolor = 0xF0F0F0;
-    c.DDcolor = 0x00FF00;
-    c.DCcolor = 0x0000FF;
-    c.YXcolor = 0x00FFFF;
-    c.TMcolor = 0xC0FFFF;
-    c.FMcolor = 0x808080;
-    c.ColorTz = 0x000080;
-    c.ColorXz = 0x400000;
-    c.ColorJz = 0x004000;
-    c.ColorDz = 0x800080;
-    c.ColorSz = 0x008080;
-    return c;
-}
-
 const QString bankTitle = QStringLiteral("税务师财会练习");
 
 struct ScoreRow {
@@ -105,7 +87,7 @@ struct Rig : WindowRig {
         standIn(QStringLiteral("Mainbd"));
         AppContext& c = ctx();
         LoadSettingsRecord(c);
-        c.settings.colours = testColours();
+        c.settings.colours = TestData::distinctColours();
         c.bank.BankTable = QStringLiteral("cwkjzt13");
         c.bank.ChapterKey = QStringLiteral("cwkjztsj");
         c.bank.BankName = QStringLiteral("财务与会计");
@@ -296,7 +278,7 @@ void TestPractice::optionRows()
             QCOMPARE(b->Label3[4]->text(), QStringLiteral("E、选项戊"));
     }
     for (int k = 0; k < options; ++k)
-        QCOMPARE(rig.shade(k), testColours().TBcolor);
+        QCOMPARE(rig.shade(k), TestData::distinctColours().TBcolor);
     QVERIFY(b->Label11->isHidden());
     QVERIFY(b->Label12->isHidden());
     QVERIFY(b->Label4->text().isEmpty());
@@ -361,7 +343,7 @@ void TestPractice::openingCaptionPlacesAndColours()
     QCOMPARE(b->Command3->toolTip(), QStringLiteral("确定（Enter）"));
     QCOMPARE(b->Label3[0]->toolTip(), QStringLiteral("按 1 或 A 选择"));
 
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     QCOMPARE(backColour(b), c.FMcolor);
     QCOMPARE(backColour(b->Label2), c.TMcolor);
     QCOMPARE(backColour(b->Label8), c.TMcolor);
@@ -684,7 +666,7 @@ void TestPractice::singleChoiceRightThenWrong()
 {
     Rig rig({q(1, 1, QStringLiteral("2"), 3, 2)});
     PracticeBoard* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     b->Check5->setChecked(true);
 
     click(b->Option1[1]);
@@ -720,7 +702,7 @@ void TestPractice::multiAnswerSubsetIsWrong()
 {
     Rig rig({q(1, 2, QStringLiteral("134"), 2, 2)});
     PracticeBoard* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     b->Check5->setChecked(true);
     click(b->Label3[0]);
     click(b->Label3[2]);
@@ -760,7 +742,7 @@ void TestPractice::multiAnswerWithAForeignOption()
 {
     Rig rig({q(1, 2, QStringLiteral("134"))});
     PracticeBoard* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     for (int k : {0, 1, 3})
         click(b->Label3[k]);
     click(b->Command3);
@@ -833,7 +815,7 @@ void TestPractice::movingBackReshowsWithoutCounting()
 {
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("134")), q(3, 3, QStringLiteral("1"))});
     PracticeBoard* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     b->Check5->setChecked(true);
     click(b->Label3[1]);
     click(b->Command2);
@@ -889,7 +871,7 @@ void TestPractice::fiveOptionSingleResetsEveryShade()
     PracticeBoard* b = rig.start();
     QCOMPARE(b->isBrowserBoard(), browserBoard);
     QCOMPARE(rig.position(), 1);
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     click(b->Label3[4]);
     QCOMPARE(rig.shade(4), c.DCcolor);
     click(b->Label3[0]);
@@ -1368,7 +1350,7 @@ void TestPractice::keys()
 {
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("13")), q(3, 3, QStringLiteral("1"))});
     PracticeBoard* b = rig.start();
-    const BoardColours c = testColours();
+    const BoardColours c = TestData::distinctColours();
     QVERIFY(QTest::qWaitForWindowActive(b)); // the keys are the board window's own
 
     QTest::keyClick(b->Command4, Qt::Key_5); // option E is not on this question

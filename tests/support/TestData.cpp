@@ -85,3 +85,20 @@ QVariant TestData::scoreValue(const QString& sql)
     c.open(m_ctx.scoreFile(), m_keys.password);
     return c.scalar(sql);
 }
+
+BoardColours TestData::distinctColours()
+{
+    BoardColours c;
+    c.TBcolor = 0xF0F0F0;
+    c.DDcolor = 0x00FF00;
+    c.DCcolor = 0x0000FF;
+    c.YXcolor = 0x00FFFF;
+    c.TMcolor = 0xC0FFFF;
+    c.FMcolor = 0x808080;
+    c.ColorTz = 0x000080;
+    c.ColorXz = 0x400000;
+    c.ColorJz = 0x004000;
+    c.ColorDz = 0x800080;
+    c.ColorSz = 0x008080;
+    return c;
+}

@@ -19,6 +19,8 @@ class TestData {
     // A set with the bank table "cwkjzt13" holding `questions`, and one zhang row of the catalogue's
     // chapter key "cwkjztsj" for each caption of `chapters`, in order.
     static SourceSet bank(const QStringList& chapters, const QVector<SourceQuestion>& questions);
+    // Board colours all different from each other, so a colour given to the wrong role shows.
+    static BoardColours distinctColours();
     // A small PNG of one colour, for questions with a picture.
     static QByteArray pngBytes(int width, int height, const QColor& colour);
 
