@@ -2,6 +2,8 @@
 #include "SqlDialect.h"
 #include "StoreError.h"
 
+#include <QStringList>
+
 namespace {
 const QString& checked(const QString& name)
 {
@@ -52,6 +54,18 @@ QString flagType(const QString& table, int type, const QString& chapterFilter, c
 {
     return QStringLiteral("update ") + checked(table) + QStringLiteral(" set havesel=1 where tx=%1 ").arg(type) +
            chapterFilter + historyFilter;
+}
+
+QString setSessionFlags(const QString& table, const QList<int>& types, const QString& chapterFilter,
+                        const QString& historyFilter)
+{
+    QStringList codes;
+    for (int type : types)
+        codes << QString::number(type);
+    const QString chosen = QStringLiteral("(case when tx in (%1)").arg(codes.join(u',')) + chapterFilter +
+                           historyFilter + QStringLiteral(" then 1 else 0 end)");
+    return QStringLiteral("update or fail ") + checked(table) + QStringLiteral(" set havesel=") + chosen +
+           QStringLiteral(" where havesel is not ") + chosen;
 }
 
 QString openSession(const QString& table)

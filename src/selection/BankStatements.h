@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // The statements sent to test.dat, with their exact texts. Table names and keys are checked to be
@@ -12,6 +13,11 @@ QString chapterList(const QString& chapterKey);          // "select zjh from zha
 QString countChapter(const QString& table, int chapter); // "select  Count(*) from T where th= N"
 QString clearFlags(const QString& table);                // "update T set havesel=0"
 QString flagType(const QString& table, int type, const QString& chapterFilter, const QString& historyFilter);
+// What clearFlags followed by flagType for each of `types` leaves, in one statement that writes only
+// the rows whose flag changes: "update or fail T set havesel=(case when tx in (..) C H then 1 else 0
+// end) where havesel is not (the same)".
+QString setSessionFlags(const QString& table, const QList<int>& types, const QString& chapterFilter,
+                        const QString& historyFilter);
 QString openSession(const QString& table);            // "select * from T where havesel=1  order by tx,id "
 QString openPaper(const QString& table, int chapter); // "select * from T where th= N order by tx,id "
 } // namespace BankStatements

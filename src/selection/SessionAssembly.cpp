@@ -2,6 +2,7 @@
 #include "AppContext.h"
 #include "BankStatements.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -26,8 +27,16 @@ void FillAnswerArrays(AppContext& ctx)
     s.GivenAnswers = QVector<QString>(n + 1);
     if (n == 0)
         return;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        LoadAnswerKey(ctx);
+    // Every record's da as LoadAnswerKey reads it, in one pass over the rows: a whole-bank session
+    // must not read every question's texts for its key. A bank holds a few dozen distinct keys, so
+    // equal keys share one text.
+    const std::vector<QVariant> keys = rs.columnValues(QStringLiteral("da"));
+    QSet<QString> distinct;
+    for (int i = 0; i < n; ++i) {
+        const QString key = keys[size_t(i)].toString();
+        const auto known = distinct.constFind(key);
+        s.AnswerKey[i + 1] = known != distinct.cend() ? *known : *distinct.insert(key);
+    }
     rs.moveFirst();
 }
 
@@ -43,37 +52,28 @@ QString AssemblePracticeSession(AppContext& ctx)
     const ExamComposition& m = ctx.settings.composition;
     const std::pair<int, int> types[] = {
         {1, m.MNdaixt}, {2, m.MNduoxt}, {3, m.MNpaixt}, {5, m.MNbudxt}, {6, m.MNalixt}};
-    QStringList chosenTypes;
+    QList<int> chosenTypes;
     for (const auto& [type, count] : types)
         if (count > 0)
-            chosenTypes << QString::number(type);
+            chosenTypes << type;
 
-    // The flags must end as "update T set havesel=0" followed by the flagging of each chosen type
-    // would leave them: 1 on exactly the chosen rows, 0 on every other. A question row is large and
-    // every write rewrites all of it, so no row is written that already holds its final flag:
-    // - only flagged rows are cleared (found through the havesel index; havesel is never null), and
-    //   not those about to be flagged again ("is not 1" also clears rows whose filter is null);
-    // - a chosen row is flagged only when it does not hold 1 already.
-    // A learner who takes up the same choice again, as after a session left half done, then has
-    // next to nothing written.
+    // One statement leaves the flags as "update T set havesel=0" followed by the flagging of each
+    // chosen type would: 1 on exactly the chosen rows, 0 on every other, whatever they held before
+    // (null, 2 or text included). Only rows whose flag changes are written, so the same choice taken
+    // up again writes next to nothing. It is one transaction; "or fail" spares the engine the
+    // statement journal it would otherwise keep in memory for a statement inside a transaction
+    // (a copy of every page the statement changes): a failure rolls the whole transaction back.
     db.begin();
     try {
-        db.execute(BankStatements::clearFlags(b.BankTable) +
-                   QStringLiteral(" where (havesel<0 or havesel>0) and (tx in (%1)").arg(chosenTypes.join(u',')) +
-                   b.ChapterFilter + b.HistoryFilter + QStringLiteral(") is not 1"));
-        for (const auto& [type, count] : types) {
-            if (count <= 0)
-                continue;
-            db.execute(BankStatements::flagType(b.BankTable, type, b.ChapterFilter, b.HistoryFilter) +
-                       QStringLiteral(" and havesel<>1"));
-            if (type == 5 || type == 6)
-                s.BrowserBoardActive = true;
-        }
+        db.execute(BankStatements::setSessionFlags(b.BankTable, chosenTypes, b.ChapterFilter, b.HistoryFilter));
         db.commit();
     } catch (...) {
         db.rollback();
         throw;
     }
+    for (const auto& [type, count] : types)
+        if (count > 0 && (type == 5 || type == 6))
+            s.BrowserBoardActive = true;
     s.FirstRightCount = 0;
 
     s.SessionPaper = std::make_unique<Recordset>(db, BankStatements::openSession(b.BankTable), CursorKind::Keyset);
@@ -87,8 +87,11 @@ QString StartRedoPass(AppContext& ctx)
     SessionState& s = ctx.session;
     const int firstPassCount = s.QuestionCount;
     s.SessionPaper.reset();
+    // The rows still flagged, in the same order. A keyset cursor, where the redo pass was once a
+    // static one: nothing but this cursor writes to them during the pass, so the two show the same,
+    // and a static cursor would hold every remaining question whole in memory.
     s.SessionPaper = std::make_unique<Recordset>(*ctx.QuestionBankStore,
-                                                 BankStatements::openSession(ctx.bank.BankTable), CursorKind::Static);
+                                                 BankStatements::openSession(ctx.bank.BankTable), CursorKind::Keyset);
     FillAnswerArrays(ctx);
     s.QuestionCount = firstPassCount;
     return s.BrowserBoardActive ? browserBoard : plainBoard;

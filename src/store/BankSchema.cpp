@@ -2,21 +2,53 @@
 #include "Columns.h"
 #include "Connection.h"
 #include "SqlDialect.h"
+#include "Statement.h"
 #include "StoreError.h"
 
-void createBankTable(Connection& c, const QString& table)
+namespace {
+
+void requireBankName(const QString& table)
 {
-    if (!isPlainSqlName(table))
+    if (!isPlainSqlName(table) || !isPlainSqlName(bodyTableName(table)))
         throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
-    QStringList columns;
+}
+
+// The declarations of T (or T_body): the key, then its columns of questionColumns().
+QString declarations(bool body)
+{
+    QStringList columns{QStringLiteral("qid integer primary key")};
     for (const QuestionColumn& col : questionColumns())
-        columns << QLatin1String(col.name) + u' ' + QLatin1String(col.declaration);
-    c.executeRaw(QStringLiteral("create table %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+        if (col.body == body)
+            columns << QLatin1String(col.name) + u' ' + QLatin1String(col.declaration);
+    return columns.join(QStringLiteral(", "));
+}
+
+void createBankIndexes(Connection& c, const QString& table)
+{
     // Counting by chapter and opening a session scan these. The first holds every column that smart
-    // selection counts by, so its counts read this small index and never the large question rows.
+    // selection counts by, so its counts never read the table's rows.
     c.executeRaw(QStringLiteral("create index %1_tx_th on %1(tx, th, selnum, rightnum, bz)").arg(table));
     c.executeRaw(QStringLiteral("create index %1_th on %1(th, tx, id)").arg(table));
     c.executeRaw(QStringLiteral("create index %1_havesel on %1(havesel, tx, id)").arg(table));
+}
+
+QStringList columnsOf(Connection& c, const QString& table)
+{
+    QStringList names;
+    auto st = c.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (st->step())
+        names << st->column(1).toString();
+    return names;
+}
+
+} // namespace
+
+void createBankTable(Connection& c, const QString& table)
+{
+    requireBankName(table);
+    c.executeRaw(QStringLiteral("create table %1 (%2)").arg(table, declarations(false)));
+    c.executeRaw(QStringLiteral("create table %1 (%2)").arg(bodyTableName(table), declarations(true)));
+    createBankIndexes(c, table);
 }
 
 void createChapterTable(Connection& c)
@@ -66,4 +98,76 @@ bool isExamResumeTable(const QString& name)
 {
     return name.compare(QLatin1String("examresume"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("examresumeanswer"), Qt::CaseInsensitive) == 0;
+}
+
+QString bodyTableName(const QString& table)
+{
+    return table + QStringLiteral("_body");
+}
+
+QString bodyTableOf(Connection& c, const QString& table)
+{
+    if (!isPlainSqlName(table))
+        return QString();
+    // A bank's body table begins with the key; a table of that name without it is none.
+    const QVariant found =
+        c.scalar(QStringLiteral("select name from sqlite_master where type = 'table' and name = ? collate nocase"),
+                 {bodyTableName(table)});
+    if (!found.isValid() || columnsOf(c, found.toString()).value(0).compare(QLatin1String("qid"), Qt::CaseInsensitive))
+        return QString();
+    return found.toString();
+}
+
+QString selectQuestionRows(Connection& c, const QString& table)
+{
+    requireBankName(table);
+    const QString body = bodyTableOf(c, table);
+    if (body.isEmpty())
+        return QStringLiteral("select %1 from %2 order by rowid").arg(questionColumnNames().join(QStringLiteral(", ")), table);
+    QStringList columns;
+    for (const QuestionColumn& col : questionColumns())
+        columns << (col.body ? body : table) + u'.' + QLatin1String(col.name);
+    return QStringLiteral("select %1 from %2 left join %3 on %3.qid = %2.rowid order by %2.rowid")
+        .arg(columns.join(QStringLiteral(", ")), table, body);
+}
+
+bool upgradeBankTable(Connection& c, const QString& table)
+{
+    requireBankName(table);
+    if (!bodyTableOf(c, table).isEmpty())
+        return false;
+    const QStringList old = columnsOf(c, table);
+    if (old.isEmpty())
+        throw StoreError(QStringLiteral("题库表%1不存在。").arg(table));
+    const QStringList known = questionColumnNames();
+    for (const QString& o : old)
+        if (!known.contains(o, Qt::CaseInsensitive))
+            throw StoreError(QStringLiteral("题库表%1有本程序不认识的列“%2”，没有转换。").arg(table, o));
+    // The columns of each new table that the old one has; a missing one takes its default.
+    QStringList rowColumns, bodyColumns;
+    for (const QuestionColumn& col : questionColumns())
+        if (old.contains(QLatin1String(col.name), Qt::CaseInsensitive))
+            (col.body ? bodyColumns : rowColumns) << QLatin1String(col.name);
+    const QString moving = table + QStringLiteral("_upgrading");
+    const QString body = bodyTableName(table);
+    const auto copy = [&](const QString& to, const QStringList& columns) {
+        const QString names = columns.join(QStringLiteral(", "));
+        c.executeRaw(QStringLiteral("insert into %1 (qid%2) select rowid%2 from %3 order by rowid")
+                         .arg(to, columns.isEmpty() ? QString() : QStringLiteral(", ") + names, table));
+    };
+    c.begin();
+    try {
+        c.executeRaw(QStringLiteral("create table %1 (%2)").arg(moving, declarations(false)));
+        copy(moving, rowColumns);
+        c.executeRaw(QStringLiteral("create table %1 (%2)").arg(body, declarations(true)));
+        copy(body, bodyColumns);
+        c.executeRaw(QStringLiteral("drop table %1").arg(table));
+        c.executeRaw(QStringLiteral("alter table %1 rename to %2").arg(moving, table));
+        createBankIndexes(c, table);
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+    return true;
 }

@@ -1,4 +1,5 @@
 #include "Columns.h"
+#include "BankSchema.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "SqlDialect.h"
@@ -136,16 +137,16 @@ const std::vector<QuestionColumn>& questionColumns()
     using Q = QuestionRow;
     static const std::vector<QuestionColumn> columns{
         {"id", "integer", &Q::id},
-        {"tm", "text", &Q::tm, true},
-        {"A", "text", &Q::A},
-        {"B", "text", &Q::B},
-        {"C", "text", &Q::C},
-        {"D", "text", &Q::D},
-        {"E", "text", &Q::E},
+        {"tm", "text", &Q::tm, true, true},
+        {"A", "text", &Q::A, false, true},
+        {"B", "text", &Q::B, false, true},
+        {"C", "text", &Q::C, false, true},
+        {"D", "text", &Q::D, false, true},
+        {"E", "text", &Q::E, false, true},
         {"da", "text not null", &Q::da},
-        {"jx", "text", &Q::jx, true},
-        {"zsd", "text", &Q::zsd},
-        {"pic", "blob", &Q::pic},
+        {"jx", "text", &Q::jx, true, true},
+        {"zsd", "text", &Q::zsd, false, true},
+        {"pic", "blob", &Q::pic, false, true},
         {"tx", "integer", &Q::tx},
         {"th", "integer", &Q::th},
         {"zh", "text", &Q::zh},
@@ -233,9 +234,16 @@ QuestionWriter::QuestionWriter(Connection& c, const QString& table, const QStrin
 {
     if (!isPlainSqlName(table))
         throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
-    const QStringList names = questionColumnNames();
+    const QString body = bodyTableOf(c, table);
+    QStringList own, texts;
+    for (const QuestionColumn& col : questionColumns())
+        (col.body && !body.isEmpty() ? texts : own) << QLatin1String(col.name);
     m_insert = c.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(table, names.join(QStringLiteral(", ")), placeholders(int(names.size()))));
+                             .arg(table, own.join(QStringLiteral(", ")), placeholders(int(own.size()))));
+    // The body row takes the key of the row just inserted.
+    if (!body.isEmpty())
+        m_insertBody = c.prepare(QStringLiteral("insert into %1 (qid, %2) values (last_insert_rowid(), %3)")
+                                     .arg(body, texts.join(QStringLiteral(", ")), placeholders(int(texts.size()))));
 }
 
 QuestionWriter::~QuestionWriter() = default;
@@ -245,12 +253,18 @@ void QuestionWriter::insert(const QuestionRow& row)
     QuestionRow stored = row;
     if (stored.zh.isEmpty())
         stored.zh = QString::number(stored.th);
-    QVariantList values;
+    QVariantList own, texts;
     for (const QuestionColumn& c : questionColumns())
-        values << storedValue(stored, c, m_alphabet);
+        (c.body && m_insertBody ? texts : own) << storedValue(stored, c, m_alphabet);
     m_insert->reset();
-    m_insert->bindAll(values);
+    m_insert->bindAll(own);
     while (m_insert->step()) {
+    }
+    if (!m_insertBody)
+        return;
+    m_insertBody->reset();
+    m_insertBody->bindAll(texts);
+    while (m_insertBody->step()) {
     }
 }
 
@@ -259,8 +273,7 @@ std::vector<QuestionRow> readQuestionRows(Connection& c, const QString& table, c
     if (!isPlainSqlName(table))
         throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
     const auto& columns = questionColumns();
-    auto st = c.prepare(QStringLiteral("select %1 from %2 order by rowid")
-                            .arg(questionColumnNames().join(QStringLiteral(", ")), table));
+    auto st = c.prepare(selectQuestionRows(c, table));
     std::vector<QuestionRow> rows;
     while (st->step()) {
         QuestionRow row;

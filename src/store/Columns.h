@@ -95,6 +95,7 @@ struct QuestionColumn {
                  std::optional<QByteArray> QuestionRow::*, bool QuestionRow::*>
         field;
     bool enciphered = false; // with the bank alphabet
+    bool body = false;       // kept in the bank's body table T_body (BankSchema.h)
 };
 
 // In stored order: tm at position 1, A to E at 2 to 6, as the boards read them.
@@ -103,8 +104,9 @@ QStringList questionColumnNames();
 
 QStringList differingColumns(const QuestionRow& a, const QuestionRow& b);
 
-// Writes question rows into a bank table with one prepared statement. Throws StoreError (a text that
-// cannot be enciphered included).
+// Writes question rows into a bank table of either layout (BankSchema.h): one prepared statement for
+// the table, and one for its body table when it has one. Throws StoreError (a text that cannot be
+// enciphered included).
 class QuestionWriter {
   public:
     QuestionWriter(Connection& c, const QString& table, const QString& bankAlphabet);
@@ -114,6 +116,7 @@ class QuestionWriter {
   private:
     QString m_alphabet;
     std::unique_ptr<Statement> m_insert;
+    std::unique_ptr<Statement> m_insertBody;
 };
 
 // Every row of a bank table in stored order, tm and jx deciphered. Throws StoreError.

@@ -77,6 +77,9 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
         // index of a large bank, nor the pages a session's flagging rewrites, which would then be
         // spilled to the journal and written again; 32 MB (an upper bound, used only as needed) does.
         executeRaw(QStringLiteral("PRAGMA cache_size=-32768"));
+        // The log keeps the size it once reached; after a checkpoint has emptied it, a large one
+        // (a whole bank flagged in a file of an earlier layout) is cut back to 4 MB.
+        executeRaw(QStringLiteral("PRAGMA journal_size_limit=4194304"));
     } catch (const StoreError&) {
         close();
         throw;
@@ -87,12 +90,36 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
 void Connection::close()
 {
     m_lifetime.reset();
+    m_progress = nullptr;
     if (m_db) {
         // v2: a cursor still holding a statement keeps the handle alive until it lets go.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
     m_path.clear();
+}
+
+namespace {
+int callProgress(void* handler)
+{
+    // Nothing may unwind through the engine; the statement goes on whatever the handler does.
+    try {
+        (*static_cast<std::function<void()>*>(handler))();
+    } catch (...) {
+    }
+    return 0; // never interrupts the statement
+}
+} // namespace
+
+void Connection::setProgressHandler(std::function<void()> handler)
+{
+    m_progress = std::move(handler);
+    if (!m_db)
+        return;
+    if (m_progress)
+        sqlite3_progress_handler(m_db, 4000, &callProgress, &m_progress);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 std::unique_ptr<Statement> Connection::prepare(const QString& sql)

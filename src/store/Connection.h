@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -42,6 +43,11 @@ class Connection {
     void commit();
     void rollback();
 
+    // Called now and then while a statement of this connection runs (every few thousand steps of the
+    // engine), so that a window can go on painting and show that it is working during a long one.
+    // It must not use this connection. An empty function removes it; closing removes it too.
+    void setProgressHandler(std::function<void()> handler);
+
     // Expires when this connection is closed or destroyed: cursors made on it check it before they
     // touch the file, so a cursor that outlives its connection fails with a StoreError, not a crash.
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -51,4 +57,20 @@ class Connection {
     QString m_path;
     int m_busyTimeout = 2000;
     std::shared_ptr<const void> m_lifetime;
+    std::function<void()> m_progress;
+};
+
+// A progress handler on a connection for as long as this object lives.
+class ConnectionProgress {
+  public:
+    ConnectionProgress(Connection& connection, std::function<void()> handler) : m_connection(connection)
+    {
+        m_connection.setProgressHandler(std::move(handler));
+    }
+    ~ConnectionProgress() { m_connection.setProgressHandler({}); }
+    ConnectionProgress(const ConnectionProgress&) = delete;
+    ConnectionProgress& operator=(const ConnectionProgress&) = delete;
+
+  private:
+    Connection& m_connection;
 };

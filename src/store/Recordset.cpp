@@ -1,4 +1,6 @@
 #include "Recordset.h"
+#include "BankSchema.h"
+#include "Columns.h"
 #include "Connection.h"
 #include "SqlDialect.h"
 #include "Statement.h"
@@ -7,11 +9,19 @@
 #include <QRegularExpression>
 #include <exception>
 
+namespace {
+
+QString quotedName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
 Recordset::Recordset(Connection& connection, const QString& source, CursorKind kind)
     : m_connection(connection), m_alive(connection.lifetime()), m_kind(kind)
 {
     requireConnection();
-    QString tail;
     const QString trimmed = source.trimmed();
     if (isPlainSqlName(trimmed)) {
         m_table = trimmed;
@@ -24,7 +34,7 @@ Recordset::Recordset(Connection& connection, const QString& source, CursorKind k
         const auto m = selectAll.match(source);
         if (m.hasMatch()) {
             m_table = m.captured(1);
-            tail = toSqliteDialect(m.captured(2));
+            m_tail = toSqliteDialect(m.captured(2));
         }
     }
 
@@ -42,28 +52,84 @@ Recordset::Recordset(Connection& connection, const QString& source, CursorKind k
             m_snapshot.push_back(std::move(row));
             m_rowids.push_back(++n);
         }
-    } else if (m_kind == CursorKind::Keyset) {
-        auto st = connection.prepare(QStringLiteral("select rowid from ") + m_table + tail);
-        while (st->step())
-            m_rowids.push_back(st->columnInt64(0));
-        m_rowQuery = connection.prepare(QStringLiteral("select * from ") + m_table + QStringLiteral(" where rowid=?"));
-        for (int i = 0; i < m_rowQuery->columnCount(); ++i)
-            m_columns << m_rowQuery->columnName(i);
     } else {
-        auto st = connection.prepare(QStringLiteral("select rowid, * from ") + m_table + tail);
-        for (int i = 1; i < st->columnCount(); ++i)
-            m_columns << st->columnName(i);
-        while (st->step()) {
-            m_rowids.push_back(st->columnInt64(0));
-            std::vector<QVariant> row(m_columns.size());
-            for (int i = 0; i < int(row.size()); ++i)
-                row[i] = st->column(i + 1);
-            m_snapshot.push_back(std::move(row));
+        describeColumns(connection);
+        const QString columns = m_columnSql.join(u',');
+        if (m_kind == CursorKind::Keyset) {
+            auto st =
+                connection.prepare(QStringLiteral("select ") + m_rowid + QStringLiteral(" from ") + m_from + m_tail);
+            while (st->step())
+                m_rowids.push_back(st->columnInt64(0));
+            m_rowQuery = connection.prepare(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_from +
+                                            QStringLiteral(" where ") + m_rowid + QStringLiteral("=?"));
+        } else {
+            auto st = connection.prepare(QStringLiteral("select ") + m_rowid + u',' + columns +
+                                         QStringLiteral(" from ") + m_from + m_tail);
+            while (st->step()) {
+                m_rowids.push_back(st->columnInt64(0));
+                std::vector<QVariant> row(m_columns.size());
+                for (int i = 0; i < int(row.size()); ++i)
+                    row[i] = st->column(i + 1);
+                m_snapshot.push_back(std::move(row));
+            }
         }
     }
     for (int i = 0; i < m_columns.size(); ++i)
         m_columnByName.insert(m_columns[i].toLower(), i);
     m_index = 0; // ADO opens on the first record (or BOF=EOF when empty)
+}
+
+// The columns of an updatable cursor, and where each is read from. A bank with a body table shows
+// the columns of both in the bank's order, then any others of the table and of the body; the key
+// they share is not shown.
+void Recordset::describeColumns(Connection& connection)
+{
+    const auto tableColumns = [&connection](const QString& table) {
+        QStringList names;
+        auto st = connection.prepare(QStringLiteral("PRAGMA table_info(") + quotedName(table) + u')');
+        while (st->step())
+            names << st->column(1).toString();
+        if (names.isEmpty())
+            throw StoreError(QStringLiteral("数据表“%1”不存在。").arg(table));
+        return names;
+    };
+    QStringList own = tableColumns(m_table);
+    m_body = bodyTableOf(connection, m_table);
+    if (m_body.isEmpty()) {
+        m_from = m_table;
+        m_rowid = QStringLiteral("rowid");
+        for (const QString& name : own) {
+            m_columns << name;
+            m_columnSql << quotedName(name);
+            m_inBody.push_back(false);
+        }
+        return;
+    }
+    m_from = m_table + QStringLiteral(" left join ") + m_body + QStringLiteral(" on ") + m_body +
+             QStringLiteral(".qid=") + m_table + QStringLiteral(".rowid");
+    m_rowid = m_table + QStringLiteral(".rowid");
+    QStringList body = tableColumns(m_body);
+    const auto isKey = [](const QString& n) { return n.compare(QLatin1String("qid"), Qt::CaseInsensitive) == 0; };
+    own.removeIf(isKey);
+    body.removeIf(isKey);
+    const auto take = [this](QStringList& from, const QString& table, const QString& name, bool inBody) {
+        for (int i = 0; i < from.size(); ++i) {
+            if (from[i].compare(name, Qt::CaseInsensitive) == 0) {
+                m_columns << from[i];
+                m_columnSql << table + u'.' + quotedName(from[i]);
+                m_inBody.push_back(inBody);
+                from.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QString& name : questionColumnNames())
+        take(own, m_table, name, false) || take(body, m_body, name, true);
+    while (!own.isEmpty())
+        take(own, m_table, own.first(), false);
+    while (!body.isEmpty())
+        take(body, m_body, body.first(), true);
 }
 
 Recordset::~Recordset()
@@ -228,13 +294,54 @@ void Recordset::refresh()
         return;
     }
     requireConnection();
-    auto st = m_connection.prepare(QStringLiteral("select * from ") + m_table + QStringLiteral(" where rowid=?"));
+    auto st = m_connection.prepare(QStringLiteral("select ") + m_columnSql.join(u',') + QStringLiteral(" from ") + m_from +
+                                   QStringLiteral(" where ") + m_rowid + QStringLiteral("=?"));
     st->bind(1, m_rowids[m_index]);
     if (!st->step())
         throw StoreError(QStringLiteral("当前记录已被删除。"));
     std::vector<QVariant>& row = m_snapshot[m_index];
     for (int i = 0; i < int(row.size()) && i < st->columnCount(); ++i)
         row[i] = st->column(i);
+}
+
+std::vector<QVariant> Recordset::columnValues(const QString& name) const
+{
+    const int column = columnIndex(name);
+    std::vector<QVariant> values(m_rowids.size());
+    if (m_kind != CursorKind::Keyset) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = m_snapshot[i][column];
+    } else if (!values.empty()) {
+        requireConnection();
+        // The cursor's own statement again, with that one column: when it meets the same rows in the
+        // same order, one pass gives every value. Rows changed since the open are read one by one.
+        auto st = m_connection.prepare(QStringLiteral("select ") + m_rowid + u',' + m_columnSql[column] +
+                                       QStringLiteral(" from ") + m_from + m_tail);
+        size_t n = 0;
+        bool same = true;
+        while (st->step()) {
+            if (n == values.size() || st->columnInt64(0) != m_rowids[n]) {
+                same = false;
+                break;
+            }
+            values[n++] = st->column(1);
+        }
+        if (!same || n != values.size()) {
+            auto one = m_connection.prepare(QStringLiteral("select ") + m_columnSql[column] + QStringLiteral(" from ") +
+                                            m_from + QStringLiteral(" where ") + m_rowid + QStringLiteral("=?"));
+            for (size_t i = 0; i < values.size(); ++i) {
+                one->reset();
+                one->bind(1, m_rowids[i]);
+                values[i] = one->step() ? one->column(0) : QVariant();
+            }
+        }
+    }
+    if (!bof() && !eof()) {
+        const auto p = m_pending.constFind(column);
+        if (p != m_pending.cend())
+            values[size_t(m_index)] = p.value();
+    }
+    return values;
 }
 
 void Recordset::setField(const QString& name, const QVariant& value)
@@ -258,27 +365,66 @@ void Recordset::update()
         return;
     requireCurrent();
     requireConnection();
-    QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set ");
-    QVariantList params;
-    bool first = true;
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (!first)
-            sql += u',';
-        first = false;
-        sql += u'"' + QString(m_columns[it.key()]).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"=?");
-        params << it.value();
-    }
-    sql += QStringLiteral(" where rowid=?");
-    params << m_rowids[m_index];
+    QList<int> own, body;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        (m_inBody[size_t(it.key())] ? body : own) << it.key();
     const auto pending = m_pending;
     m_pending.clear(); // a failed write is not retried on the next move
-    m_connection.executeRaw(sql, params);
-    if (m_connection.changes() == 0)
-        throw StoreError(QStringLiteral("当前记录已被删除，修改没有保存。"));
+    if (own.isEmpty() || body.isEmpty()) {
+        writePart(!body.isEmpty(), body.isEmpty() ? own : body, pending);
+    } else {
+        // A question's texts and its other columns are written together or not at all.
+        m_connection.executeRaw(QStringLiteral("savepoint recordset_update"));
+        try {
+            writePart(false, own, pending);
+            writePart(true, body, pending);
+        } catch (...) {
+            try {
+                m_connection.executeRaw(QStringLiteral("rollback to recordset_update"));
+                m_connection.executeRaw(QStringLiteral("release recordset_update"));
+            } catch (const StoreError&) {
+                // The write's own failure is the one to report.
+            }
+            throw;
+        }
+        m_connection.executeRaw(QStringLiteral("release recordset_update"));
+    }
     if (m_kind == CursorKind::Keyset) {
         m_cacheIndex = -2;
     } else {
         for (auto it = pending.cbegin(); it != pending.cend(); ++it)
             m_snapshot[m_index][it.key()] = it.value();
     }
+}
+
+// One bound UPDATE of the columns of one table, keyed by the record's rowid. A question without a
+// body row (the texts read as null) gets one.
+void Recordset::writePart(bool body, const QList<int>& columns, const QHash<int, QVariant>& values)
+{
+    const QString table = body ? m_body : m_table;
+    QString sql = QStringLiteral("update ") + table + QStringLiteral(" set ");
+    QVariantList params;
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += quotedName(m_columns[columns[i]]) + QStringLiteral("=?");
+        names << quotedName(m_columns[columns[i]]);
+        params << values.value(columns[i]);
+    }
+    sql += body ? QStringLiteral(" where qid=?") : QStringLiteral(" where rowid=?");
+    params << m_rowids[m_index];
+    m_connection.executeRaw(sql, params);
+    if (m_connection.changes() != 0)
+        return;
+    if (!body)
+        throw StoreError(QStringLiteral("当前记录已被删除，修改没有保存。"));
+    QStringList marks;
+    for (int i = 0; i <= columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QVariantList row{m_rowids[m_index]};
+    row.append(params.mid(0, columns.size()));
+    m_connection.executeRaw(QStringLiteral("insert into ") + table + QStringLiteral(" (qid,") + names.join(u',') +
+                                QStringLiteral(") values (") + marks.join(u',') + u')',
+                            row);
 }

@@ -68,14 +68,17 @@ struct PictureBank {
             qs << TestData::q(i + 1, 5, 1, QStringLiteral("12"));
         data.build(TestData::bank({QStringLiteral("第一章")}, qs));
         OpenQuestionBankStore(ctx());
-        // Written after the build: the builder only takes bytes that are pictures, these tests also
-        // need empty and arbitrary ones.
-        for (int i = 0; i < pictures.size(); ++i) {
-            ctx().QuestionBankStore->execute(QStringLiteral("update cwkjzt13 set pic=? where id=?"),
-                                             {pictures[i] ? QVariant(*pictures[i]) : QVariant(), i + 1});
-        }
         ctx().session.SessionPaper = std::make_unique<Recordset>(
             *ctx().QuestionBankStore, QStringLiteral("select * from cwkjzt13 order by id"), CursorKind::Keyset);
+        // Written after the build, through the cursor: the builder only takes bytes that are pictures,
+        // these tests also need empty and arbitrary ones.
+        Recordset& rs = *ctx().session.SessionPaper;
+        for (int i = 0; i < pictures.size(); ++i) {
+            rs.setAbsolutePosition(i + 1);
+            rs.setField(QStringLiteral("pic"), pictures[i] ? QVariant(*pictures[i]) : QVariant());
+            rs.update();
+        }
+        rs.moveFirst();
     }
     ~PictureBank()
     {

@@ -512,15 +512,18 @@ void BuilderTest::textsAreStoredEnciphered()
 
     Connection c;
     c.open(QDir(td.ctx().dataDir).filePath(bankFileName()), td.keys().password);
-    const QString tm = c.scalar(QStringLiteral("select tm from cwkjzt13 where id = 1")).toString();
-    const QString jx = c.scalar(QStringLiteral("select jx from cwkjzt13 where id = 1")).toString();
+    // The texts live in the bank's body table, keyed by the question's row.
+    const QString body =
+        QStringLiteral("select %1 from cwkjzt13_body where qid = (select qid from cwkjzt13 where id = %2)");
+    const QString tm = c.scalar(body.arg(QStringLiteral("tm")).arg(1)).toString();
+    const QString jx = c.scalar(body.arg(QStringLiteral("jx")).arg(1)).toString();
     QVERIFY(tm != q.tm);
     QVERIFY(!tm.contains(QStringLiteral("流动")));
     static const QRegularExpression cipherText(QStringLiteral("^[0-9A-Za-z]+$"));
     QVERIFY(cipherText.match(tm).hasMatch());
     QCOMPARE(DecipherText(tm, td.keys().bankAlphabet), q.tm);
     QCOMPARE(DecipherText(jx, td.keys().bankAlphabet), q.jx);
-    const QVariant blankJx = c.scalar(QStringLiteral("select jx from cwkjzt13 where id = 2"));
+    const QVariant blankJx = c.scalar(body.arg(QStringLiteral("jx")).arg(2));
     QVERIFY(blankJx.isValid()); // empty, not null
     QCOMPARE(blankJx.toString(), QString());
     c.close();

@@ -346,9 +346,10 @@ void TestSelection::loadShowsTheBankTotalNotTheTickedSum()
     {
         Connection c;
         c.open(rig.ctx().bankFile(), rig.data.keys().password);
-        c.execute(QStringLiteral("insert into cwkjzt13 (id, tm, A, B, C, D, E, da, jx, zsd, tx, th, zh, havesel, "
-                                 "selnum, rightnum, bz) select 999, tm, A, B, C, D, E, da, jx, zsd, 4, th, zh, "
-                                 "havesel, selnum, rightnum, bz from cwkjzt13 where id=101"));
+        // Counted from the bank table alone; its texts (in the body table) play no part.
+        c.execute(
+            QStringLiteral("insert into cwkjzt13 (id, da, tx, th, zh, havesel, selnum, rightnum, bz) "
+                           "select 999, da, 4, th, zh, havesel, selnum, rightnum, bz from cwkjzt13 where id=101"));
     }
     Selmnsj* s = rig.openSelection();
     QVERIFY(s);

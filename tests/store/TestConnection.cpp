@@ -400,10 +400,13 @@ class TestConnection : public QObject {
         Connection c;
         c.open(file, password);
         const QString awkward = QStringLiteral("它's \"引号\"; drop table cwkjzt13; --");
-        c.execute(QStringLiteral("insert into cwkjzt13(id,da,zsd,pic,bz) values(?,?,?,?,?)"),
-                  {qulonglong(5), QStringLiteral("134"), awkward, QByteArray("\x00\x01\xFF", 3), true});
-        QCOMPARE(c.scalar(QStringLiteral("select zsd from cwkjzt13 where id=?"), {5}).toString(), awkward);
-        QCOMPARE(c.scalar(QStringLiteral("select pic from cwkjzt13")).toByteArray(), QByteArray("\x00\x01\xFF", 3));
+        c.execute(QStringLiteral("insert into cwkjzt13(id,da,zh,bz) values(?,?,?,?)"),
+                  {qulonglong(5), QStringLiteral("134"), awkward, true});
+        c.execute(QStringLiteral("insert into cwkjzt13_body(qid,pic) values(last_insert_rowid(),?)"),
+                  {QByteArray("\x00\x01\xFF", 3)});
+        QCOMPARE(c.scalar(QStringLiteral("select zh from cwkjzt13 where id=?"), {5}).toString(), awkward);
+        QCOMPARE(c.scalar(QStringLiteral("select pic from cwkjzt13_body")).toByteArray(),
+                 QByteArray("\x00\x01\xFF", 3));
         QCOMPARE(c.scalar(QStringLiteral("select typeof(id) from cwkjzt13")).toString(), QStringLiteral("integer"));
         QCOMPARE(c.scalar(QStringLiteral("select  Count(*) from cwkjzt13 where bz=true ")).toInt(), 1);
     }

@@ -279,7 +279,10 @@ class TestRecordset : public QObject {
         rs.update();
         // Another connection sees it while this one stays open: it is in the file.
         QCOMPARE(readBack(m_file, QStringLiteral("select selnum*10+rightnum from cwkjzt13 where id=1")).toInt(), 22);
-        QCOMPARE(DecipherText(readBack(m_file, QStringLiteral("select tm from cwkjzt13 where id=1")).toString(),
+        // The text went to the bank's body table in the same write.
+        QCOMPARE(DecipherText(readBack(m_file, QStringLiteral("select tm from cwkjzt13_body where qid=(select qid "
+                                                              "from cwkjzt13 where id=1)"))
+                                  .toString(),
                               bankAlphabet),
                  text);
         QCOMPARE(rs.field(QStringLiteral("havesel")).toInt(), 0);
@@ -296,7 +299,7 @@ class TestRecordset : public QObject {
         QTest::newRow("exam paper statement") << "select * from cwkjzt13 where th= 1 order by tx,id " << true;
         QTest::newRow("table name") << "cwkjzt13" << true;
         QTest::newRow("upper case") << "SELECT * FROM cwkjzt13 ORDER BY id" << true;
-        QTest::newRow("some columns") << "select id, tm, selnum from cwkjzt13" << false;
+        QTest::newRow("some columns") << "select id, da, selnum from cwkjzt13" << false;
         QTest::newRow("count") << "select  Count(*) from cwkjzt13" << false;
         QTest::newRow("two tables") << "select * from cwkjzt13, zhang" << false;
         QTest::newRow("join") << "select * from cwkjzt13 join zhang on tbn=zh" << false;

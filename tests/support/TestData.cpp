@@ -1,4 +1,5 @@
 #include "TestData.h"
+#include "Recordset.h"
 
 #include "Connection.h"
 
@@ -76,7 +77,9 @@ QVariant TestData::bankValue(int id, const QString& column)
 {
     Connection c;
     c.open(m_ctx.bankFile(), m_keys.password);
-    return c.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cwkjzt13 where id=?"), {id});
+    // Through a cursor, which shows the bank's columns wherever the file keeps them.
+    Recordset rs(c, QStringLiteral("select * from cwkjzt13 where id=%1").arg(id), CursorKind::ForwardOnly);
+    return rs.eof() ? QVariant() : rs.field(column);
 }
 
 QVariant TestData::scoreValue(const QString& sql)

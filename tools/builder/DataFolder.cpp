@@ -204,6 +204,10 @@ SourceSet readDataFolder(const QString& dataDir)
                 isBankTableName(name))
                 tables << name;
         }
+        // A bank's body table is part of its bank, not a bank of its own.
+        const QStringList banks = tables;
+        for (const QString& table : banks)
+            tables.removeAll(bodyTableOf(c, table));
         for (const QString& table : tables) {
             QVector<SourceQuestion>& questions = set.banks[table];
             const QString origin = QStringLiteral("%1（%2）").arg(bankFileName(), table);

@@ -1,4 +1,6 @@
 #include "SourceValidation.h"
+#include "BankSchema.h"
+#include "SqlDialect.h"
 #include "BuilderMedia.h"
 #include "CodePage936.h"
 
@@ -277,6 +279,17 @@ QStringList validateSourceSet(const SourceSet& set, ValidationScope scope)
         if (table.compare(QLatin1String("zhang"), Qt::CaseInsensitive) == 0 ||
             table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
             out << QStringLiteral("题库表名%1是保留的名字").arg(quoted(table));
+            continue;
+        }
+        // Each bank keeps its question texts in a second table named after it (BankSchema.h).
+        if (table.endsWith(QLatin1String("_body"), Qt::CaseInsensitive)) {
+            out << QStringLiteral("题库表名%1是保留的名字（以_body结尾的表存放题目正文）").arg(quoted(table));
+            continue;
+        }
+        if (!isPlainSqlName(bodyTableName(table))) {
+            out << QStringLiteral("题库表名%1太长（最多%2个字符）")
+                       .arg(quoted(table))
+                       .arg(64 - bodyTableName(QString()).size());
             continue;
         }
         QHash<int, QString> seen;
