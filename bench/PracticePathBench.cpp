@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -173,6 +174,35 @@ class RawBank {
         if (rc != SQLITE_DONE)
             throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
         return v;
+    }
+
+    // (rowid, text) of every row of a two-column statement.
+    std::vector<std::pair<qint64, QString>> rowsAndTexts(const QByteArray& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        std::vector<std::pair<qint64, QString>> rows;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int64(st, 0),
+                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+        sqlite3_finalize(st);
+        return rows;
+    }
+
+    // Every column of the one row the statement finds for `rowid`, as texts.
+    int rowColumns(const QByteArray& sql, qint64 rowid)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_bind_int64(st, 1, rowid);
+        int bytes = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                bytes += sqlite3_column_bytes(st, i);
+        sqlite3_finalize(st);
+        return bytes;
     }
 
   private:
@@ -372,8 +402,8 @@ BENCHMARK(BM_HistoryCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 // ---- Practice ----
 
-// The flags a bank holds when "练习模式" is pressed. The flagging writes whole question rows, so what
-// it costs depends on what the sessions before left flagged.
+// The flags a bank holds when "练习模式" is pressed. What the flagging writes depends on what the
+// sessions before left flagged: only rows whose flag changes are written.
 enum class Leftover {
     SameChoice,   // the same choice was practised before and left unfinished: every chosen row is flagged
     None,         // no row is flagged (the last session was finished with every question right)
@@ -481,6 +511,144 @@ void BM_NextQuestion(benchmark::State& state)
     r.reset();
 }
 BENCHMARK(BM_NextQuestion)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The whole bank ----
+
+// "练习模式" with the default choice ("全部试题", every type, no history filter): every question of
+// the bank is in the session.
+enum class WholeBank {
+    FirstTime, // no row flagged: every flag changes
+    Again      // the same choice left unfinished: every row flagged, nothing to write
+};
+
+void leaveWholeBankFlags(Connection& db, const QString& table, WholeBank leftover)
+{
+    db.execute(QStringLiteral("update %1 set havesel=%2 where havesel is not %2")
+                   .arg(table)
+                   .arg(leftover == WholeBank::FirstTime ? 0 : 1));
+}
+
+// The peak resident memory of a whole session (start, smart selection, "练习模式", twenty answers,
+// "交卷", the score row) in a process of its own: session_peak beside this program.
+double sessionPeakMB(const QStringList& prepare, const QStringList& run)
+{
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/session_peak");
+    QProcess p;
+    if (!prepare.isEmpty()) {
+        p.start(tool, prepare);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            return -1;
+    }
+    p.start(tool, run);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return -1;
+    double peak = -1;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const int at = line.indexOf("peak");
+        if (at >= 0)
+            peak = line.mid(at + 4).trimmed().split(' ').value(0).toDouble();
+    }
+    return peak; // the last phase's high-water mark
+}
+
+void BM_WholeBankSession(benchmark::State& state, WholeBank leftover)
+{
+    const int n = int(state.range(0));
+    PathRig& r = rig(n);
+    int questions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        Selmnsj* sel = r.openSelection();
+        if (!sel) {
+            state.SkipWithError("smart selection did not load");
+            break;
+        }
+        leaveWholeBankFlags(*r.ctx.QuestionBankStore, bankTable, leftover);
+        state.ResumeTiming();
+
+        sel->Command2_Click();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        PracticeBoard* b = r.board();
+        if (!b || !r.quiet() || !b->Label2->text().startsWith(QStringLiteral("1、"))) {
+            state.SkipWithError("the board did not show the first question");
+            break;
+        }
+        questions = r.ctx.session.QuestionCount;
+        state.ResumeTiming();
+    }
+    r.reset();
+    state.counters["questions"] = questions;
+    const QString size = QString::number(n);
+    state.counters["peak_MB"] =
+        sessionPeakMB({QStringLiteral("prepare"), size, QStringLiteral("--leave"),
+                       leftover == WholeBank::FirstTime ? QStringLiteral("none") : QStringLiteral("same")},
+                      {QStringLiteral("run"), size});
+}
+BENCHMARK_CAPTURE(BM_WholeBankSession, first_time, WholeBank::FirstTime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WholeBankSession, same_choice_again, WholeBank::Again)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same writes and reads through the C API alone, on a connection open as the store opens it
+// (WAL, synchronous=FULL, the same page cache): the flagging in one transaction, the session's
+// order with its answer keys, and the first question whole.
+void BM_WholeBankSessionBaseline(benchmark::State& state, WholeBank leftover)
+{
+    const int n = int(state.range(0));
+    PathRig& r = rig(n);
+    r.reset();
+    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    db.run("PRAGMA journal_mode=WAL");
+    db.run("PRAGMA synchronous=FULL");
+    db.run("PRAGMA cache_size=-32768");
+    const QByteArray t = bankTable.toUtf8();
+    const QByteArray flags = raw(BankStatements::setSessionFlags(bankTable, {1, 2, 3, 5, 6}, QString(), QString()));
+    const QByteArray order = "select " + t + ".rowid, da from " + t + " where havesel=1  order by tx,id ";
+    const QByteArray first = "select * from " + t + " left join " + t + "_body on " + t + "_body.qid=" + t +
+                             ".rowid where " + t + ".rowid=?";
+    qint64 questions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.run("update " + t + " set havesel=" + (leftover == WholeBank::FirstTime ? "0" : "1") +
+               " where havesel is not " + (leftover == WholeBank::FirstTime ? "0" : "1"));
+        state.ResumeTiming();
+        db.run("BEGIN IMMEDIATE");
+        db.run(flags);
+        db.run("COMMIT");
+        const auto rows = db.rowsAndTexts(order);
+        questions = qint64(rows.size());
+        benchmark::DoNotOptimize(db.rowColumns(first, rows.empty() ? 0 : rows.front().first));
+    }
+    state.counters["questions"] = double(questions);
+    const QString size = QString::number(n);
+    state.counters["peak_MB"] =
+        sessionPeakMB({QStringLiteral("prepare"), size, QStringLiteral("--leave"),
+                       leftover == WholeBank::FirstTime ? QStringLiteral("none") : QStringLiteral("same")},
+                      {QStringLiteral("raw"), size});
+}
+BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, first_time, WholeBank::FirstTime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, same_choice_again, WholeBank::Again)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The offscreen platform cannot raise windows and says so at every show.
 

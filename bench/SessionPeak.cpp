@@ -4,6 +4,7 @@
 //   session_peak prepare DATA --leave none|same|other     leaves the flags an earlier session would
 //   session_peak run DATA [--chapter K] [--answer N] [--redo]   the session through the real windows
 //   session_peak raw DATA [--chapter K]                    the same writes and reads through the C API alone
+//   session_peak raw-reference DATA [--chapter K]          the statements as the statement table writes them
 //
 // DATA is a data folder (test.dat, score.dat, drill.key) or a number N for the generated bank of N
 // questions. Each phase prints one line: name, milliseconds since the phase began, VmRSS, VmHWM (MB).
@@ -247,22 +248,28 @@ class Raw {
     sqlite3* m_db = nullptr;
 };
 
-int raw(const Folder& f, int chapter)
+// The session's flags, its order with the answer keys, and its first question whole. `reference`
+// runs the statement table's own texts (clear every flag, flag each type, in one transaction) instead
+// of the program's one statement.
+int raw(const Folder& f, int chapter, bool reference)
 {
     phaseClock.start();
     Raw r(f);
     phase("open");
     const QString c = chapter > 0 ? QStringLiteral(" and th= %1").arg(chapter) : QString();
-    // The reference statements, in one transaction.
     r.exec("BEGIN IMMEDIATE");
-    r.exec(toSqliteDialect(BankStatements::clearFlags(bankTable)).toUtf8());
-    for (int type : {1, 2, 3, 5, 6})
-        r.exec(toSqliteDialect(BankStatements::flagType(bankTable, type, c, QString())).toUtf8());
+    if (reference) {
+        r.exec(toSqliteDialect(BankStatements::clearFlags(bankTable)).toUtf8());
+        for (int type : {1, 2, 3, 5, 6})
+            r.exec(toSqliteDialect(BankStatements::flagType(bankTable, type, c, QString())).toUtf8());
+    } else {
+        r.exec(toSqliteDialect(BankStatements::setSessionFlags(bankTable, {1, 2, 3, 5, 6}, c, QString())).toUtf8());
+    }
     r.exec("COMMIT");
     phase("flags");
-    // The session's order and its answer keys; then the first row whole.
     sqlite3_stmt* st = nullptr;
-    const QByteArray order = "select rowid, da from " + bankTable.toUtf8() + " where havesel=1 order by tx,id";
+    const QByteArray t = bankTable.toUtf8();
+    const QByteArray order = "select rowid, da from " + t + " where havesel=1  order by tx,id ";
     sqlite3_prepare_v2(r.db(), order.constData(), -1, &st, nullptr);
     std::vector<qint64> rowids;
     QVector<QString> keys;
@@ -273,7 +280,20 @@ int raw(const Folder& f, int chapter)
     sqlite3_finalize(st);
     std::printf("questions %d\n", int(rowids.size()));
     phase("order and keys");
-    return 0;
+    const bool split = sqlite3_exec(r.db(), ("select qid from " + t + "_body limit 1").constData(), nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
+    const QByteArray first = split ? "select * from " + t + " left join " + t + "_body on " + t + "_body.qid=" + t +
+                                         ".rowid where " + t + ".rowid=?"
+                                   : "select * from " + t + " where rowid=?";
+    sqlite3_prepare_v2(r.db(), first.constData(), -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, rowids.empty() ? 0 : rowids.front());
+    int bytes = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            bytes += sqlite3_column_bytes(st, i);
+    sqlite3_finalize(st);
+    phase("first question");
+    return bytes > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -295,10 +315,10 @@ int main(int argc, char** argv)
     }
     const int chapter = option(args, QStringLiteral("--chapter"), QStringLiteral("0")).toInt();
     try {
-        if (args[0] == QLatin1String("raw")) {
-            // No application object: the engine alone (the bank must exist already).
+        if (args[0] == QLatin1String("raw") || args[0] == QLatin1String("raw-reference")) {
+            // No window system: the engine alone (the bank must exist already).
             QCoreApplication app(argc, argv);
-            return raw(folder(args[1]), chapter);
+            return raw(folder(args[1]), chapter, args[0] == QLatin1String("raw-reference"));
         }
         QApplication app(argc, argv);
         installFontSubstitutes();

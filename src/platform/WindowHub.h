@@ -1,4 +1,6 @@
 #pragma once
+#include "BusyIndicator.h"
+
 #include <QString>
 
 class QWidget;
@@ -23,6 +25,10 @@ class WindowHub {
 
     virtual AppContext& context() = 0;
     virtual Desktop& desktop() = 0;
+
+    // When long work in a window shows the busy cursor and its progress line (tests make them show
+    // at once).
+    BusyTiming busyTiming;
 };
 
 // A board that shows the current question of the session (the practice boards).

@@ -1,5 +1,6 @@
 #include "PracticeBoard.h"
 #include "AppContext.h"
+#include "BusyIndicator.h"
 #include "Desktop.h"
 #include "ScoreRecord.h"
 #include "SessionAssembly.h"
@@ -575,7 +576,12 @@ void PracticeBoard::startRedo()
 {
     AppContext& c = ctx();
     try {
+        // Reopening thousands of remaining questions takes a moment: shown, and the board stays painted.
+        BusyIndicator busy(this, QStringLiteral("正在准备错题重做，请稍候……"), m_hub.busyTiming);
         c.session.SessionPaper.reset();
+        if (!c.QuestionBankStore)
+            throw StoreError(QStringLiteral("题库没有打开。"));
+        ConnectionProgress progress(*c.QuestionBankStore, [&busy] { busy.tick(); });
         StartRedoPass(c);
     } catch (const StoreError& e) {
         tell(QStringLiteral("无法开始错题重做：") + e.message());

@@ -1,6 +1,7 @@
 #include "Selmnsj.h"
 #include "AppContext.h"
 #include "BackPicture.h"
+#include "BusyIndicator.h"
 #include "Desktop.h"
 #include "ExamAssembly.h"
 #include "SessionAssembly.h"
@@ -339,15 +340,25 @@ void Selmnsj::Command2_Click()
             report(QStringLiteral("题目数量不能为零！"));
             return;
         }
-        const QString name = AssemblePracticeSession(ctx);
-        QWidget* board = m_hub.show(name);
+        QWidget* board = nullptr;
+        {
+            // A whole bank takes a moment (longer in a large file of the earlier one-table layout):
+            // the window shows that it is working and goes on painting while the statements run.
+            if (!ctx.QuestionBankStore)
+                throw StoreError(QStringLiteral("题库没有打开。"));
+            BusyIndicator busy(this, QStringLiteral("正在准备练习题，请稍候……"), m_hub.busyTiming);
+            ConnectionProgress progress(*ctx.QuestionBankStore, [&busy] { busy.tick(); });
+            const QString name = AssemblePracticeSession(ctx);
+            busy.tick();
+            board = m_hub.show(name);
+            if (auto* view = dynamic_cast<PracticeQuestionView*>(board))
+                view->ShowPracticeQuestion();
+        }
         if (!board) {
             ctx.session.SessionPaper.reset();
             report(QStringLiteral("练习窗口无法打开，请与开发者联系！"));
             return;
         }
-        if (auto* view = dynamic_cast<PracticeQuestionView*>(board))
-            view->ShowPracticeQuestion();
         m_hub.unload(this);
     } catch (const StoreError& e) {
         report(e.message());

@@ -123,7 +123,8 @@ QString selectQuestionRows(Connection& c, const QString& table)
     requireBankName(table);
     const QString body = bodyTableOf(c, table);
     if (body.isEmpty())
-        return QStringLiteral("select %1 from %2 order by rowid").arg(questionColumnNames().join(QStringLiteral(", ")), table);
+        return QStringLiteral("select %1 from %2 order by rowid")
+            .arg(questionColumnNames().join(QStringLiteral(", ")), table);
     QStringList columns;
     for (const QuestionColumn& col : questionColumns())
         columns << (col.body ? body : table) + u'.' + QLatin1String(col.name);

@@ -2,13 +2,18 @@
 #include "AppContext.h"
 #include "AppHub.h"
 #include "RealDesktop.h"
+#include "BusyIndicator.h"
 #include "ScriptedDesktop.h"
 #include "Translations.h"
 
 #include <QColorDialog>
+#include <QCursor>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -49,6 +54,9 @@ class TestPlatform : public QObject {
     void quitHandsTheExitStatusToTheEventLoop();
     void linksAreHandedOverAsStored_data();
     void linksAreHandedOverAsStored();
+    void busyIndicatorFollowsItsTimes_data();
+    void busyIndicatorFollowsItsTimes();
+    void busyIndicatorKeepsTheWindowPainted();
     // Last: it changes the application's language for good.
     void qtDialogsSpeakChinese();
 };
@@ -169,6 +177,75 @@ void TestPlatform::linksAreHandedOverAsStored()
     QFETCH(QString, stored);
     QFETCH(QString, opened);
     QCOMPARE(linkUrl(stored).toString(), opened);
+// The busy cursor and the progress line come after their times, not before, and go with the
+// indicator.
+void TestPlatform::busyIndicatorFollowsItsTimes_data()
+{
+    QTest::addColumn<int>("cursorAfter");
+    QTest::addColumn<int>("progressAfter");
+    QTest::addColumn<bool>("cursor");
+    QTest::addColumn<bool>("progress");
+    QTest::newRow("short work shows nothing") << 60000 << 60000 << false << false;
+    QTest::newRow("the cursor first") << 0 << 60000 << true << false;
+    QTest::newRow("then the progress line") << 0 << 0 << true << true;
+}
+
+void TestPlatform::busyIndicatorFollowsItsTimes()
+{
+    QFETCH(int, cursorAfter);
+    QFETCH(int, progressAfter);
+    QFETCH(bool, cursor);
+    QFETCH(bool, progress);
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        BusyIndicator busy(&window, QStringLiteral("正在准备练习题，请稍候……"),
+                           BusyTiming{cursorAfter, progressAfter, 0});
+        busy.tick();
+        QCOMPARE(busy.cursorShown(), cursor);
+        QCOMPARE(QGuiApplication::overrideCursor() != nullptr, cursor);
+        if (cursor)
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        auto* panel = window.findChild<QWidget*>(QStringLiteral("BusyPanel"));
+        QCOMPARE(panel != nullptr, progress);
+        if (progress) {
+            QCOMPARE(busy.progressPanel(), panel);
+            QVERIFY(panel->isVisible());
+            QVERIFY(window.rect().contains(panel->geometry()));
+            QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("BusyText"))->text(),
+                     QStringLiteral("正在准备练习题，请稍候……"));
+            QCOMPARE(panel->findChild<QProgressBar*>(QStringLiteral("BusyBar"))->maximum(), 0);
+        }
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("BusyPanel")));
+}
+
+// While the work ticks, what waits for the window's thread (a repaint, a queued call) is handled,
+// but only every so often.
+void TestPlatform::busyIndicatorKeepsTheWindowPainted()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int handled = 0;
+    {
+        BusyIndicator slow(&window, QStringLiteral("x"), BusyTiming{60000, 60000, 60000});
+        QMetaObject::invokeMethod(
+            &window, [&handled] { ++handled; }, Qt::QueuedConnection);
+        slow.tick();
+        QCOMPARE(handled, 0); // not yet its time
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(handled, 1);
+    BusyIndicator busy(&window, QStringLiteral("x"), BusyTiming{60000, 60000, 0});
+    QMetaObject::invokeMethod(
+        &window, [&handled] { ++handled; }, Qt::QueuedConnection);
+    busy.tick();
+    QCOMPARE(handled, 2);
 }
 
 void TestPlatform::qtDialogsSpeakChinese()

@@ -1,5 +1,6 @@
 // The practice boards driven through the real hub on small banks: rendering, judging with its
 // statistics, navigation, the end of a session with its score row, and the keys.
+#include "BusyIndicator.h"
 #include "Connection.h"
 #include "PicturePane.h"
 #include "PracticeBoard.h"
@@ -19,7 +20,10 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +32,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -216,6 +221,7 @@ class TestPractice : public QObject {
     void previousOnTheFirstQuestionStays();
     void allRightEndsWithCongratulation();
     void redoPassOfTheWrongAndSkipped();
+    void redoPassShowsThatItWorks();
     void handInNoKeepsTheBoardYesStores();
     void closingTheWindowStoresOneRow_data();
     void closingTheWindowStoresOneRow();
@@ -1078,6 +1084,52 @@ void TestPractice::allRightEndsWithCongratulation()
     QCOMPARE(rig.ctx().score.FirstScore, 0.0f);
     for (int id = 1; id <= 5; ++id)
         QCOMPARE(rig.stat(id, QStringLiteral("rightnum")), 2);
+}
+
+// Reopening the session for the redo pass shows that it works (thresholds at nought): the busy
+// cursor, and the progress line painted on the board; both gone once the pass is open.
+void TestPractice::redoPassShowsThatItWorks()
+{
+    QVector<Q> qs;
+    for (int id = 1; id <= 3; ++id)
+        qs << q(id, 1, QStringLiteral("1"));
+    Rig rig(qs);
+    rig.hub->busyTiming = BusyTiming{0, 0, 0};
+    PracticeBoard* b = rig.start();
+    QVERIFY(b);
+    click(b->Label3[1]); // wrong
+    click(b->Command2);
+    click(b->Command2);
+    bool painted = false;
+    bool busyCursor = false;
+    QString text;
+    struct Watch : QObject {
+        std::function<void(QObject*)> onPaint;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("BusyPanel"))
+                onPaint(o);
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&](QObject* panel) {
+        painted = panel->parent() == b;
+        busyCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (auto* label = panel->findChild<QLabel*>(QStringLiteral("BusyText")))
+            text = label->text();
+    };
+    qApp->installEventFilter(&watch);
+    rig.desk.answers << MsgAnswer::Yes;
+    click(b->Command2); // past the last: "是否错题重做？" Yes
+    qApp->removeEventFilter(&watch);
+
+    QCOMPARE(rig.desk.messageTexts(), QStringList{redoQuestion});
+    QCOMPARE(rig.ctx().session.SessionPaper->recordCount(), 3);
+    QVERIFY(painted);
+    QVERIFY(busyCursor);
+    QCOMPARE(text, QStringLiteral("正在准备错题重做，请稍候……"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!b->findChild<QWidget*>(QStringLiteral("BusyPanel")));
 }
 
 void TestPractice::redoPassOfTheWrongAndSkipped()

@@ -1,5 +1,7 @@
 // The bank catalogue, smart selection and practice session assembly, driven through the real hub
 // on a small bank stated in a few lines.
+#include "BankStatements.h"
+#include "BusyIndicator.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "ScriptedDesktop.h"
@@ -8,6 +10,10 @@
 #include "SessionAssembly.h"
 #include "SettingsRecord.h"
 #include "StoreError.h"
+#include "SmartSelection.h"
+#include "SqlDialect.h"
+#include "Statement.h"
+#include "StoreFixture.h"
 #include "TestData.h"
 #include "TestFiles.h"
 #include "TestHub.h"
@@ -16,12 +22,18 @@
 #include "WindowHub.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -157,6 +169,83 @@ QList<int> sessionIds(AppContext& ctx)
     return ids;
 }
 
+// How the bank of a test is kept in its file.
+enum class Layout {
+    Split,    // the bank table and its body table, as the builder makes it now
+    OneTable, // every column in the one table, as earlier builds made it
+    Loose     // the one table without constraints, so that a flag may even be null
+};
+
+// Leftovers of earlier sessions, odd ones included, made by the same statements in either layout:
+// flags of 2, -1, 1.5 and text, two rows flagged (one with a null mark), and in the loose layout a
+// null flag; 101 and 302 come flagged from the bank itself.
+void leaveOddFlags(Connection& db, Layout layout)
+{
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=2 where id=104"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=-1 where id=206"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=1.5 where id=203"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel='x' where id=102"));
+    db.execute(QStringLiteral("update cwkjzt13 set bz=null, havesel=1 where id=205"));
+    db.execute(QStringLiteral("update cwkjzt13 set havesel=1 where id=207"));
+    if (layout == Layout::Loose)
+        db.execute(QStringLiteral("update cwkjzt13 set havesel=null where id=201"));
+}
+
+// Every row's flag as stored, with its type: "202 integer 0".
+QStringList storedFlags(Connection& db)
+{
+    auto st = db.prepare(QStringLiteral("select id, typeof(havesel), havesel from cwkjzt13 order by rowid"));
+    QStringList flags;
+    while (st->step())
+        flags << st->column(0).toString() + u' ' + st->column(1).toString() + u' ' + st->column(2).toString();
+    return flags;
+}
+
+// What the statements of the program's statement table, run as they are written, give on a bank of
+// the one-table layout: the five type counts, every row's flag, the session's ids and keys.
+struct Reference {
+    QList<int> typeCounts;
+    QStringList flags;
+    QList<int> ids;
+    QStringList keys;
+};
+
+Reference referenceRun(const QString& file, const QByteArray& password, int chapter, int history,
+                       const QList<int>& boxes)
+{
+    const QString table = QStringLiteral("cwkjzt13");
+    const QString c = chapter ? QStringLiteral(" and th= %1").arg(chapter) : QString();
+    const QString h = SmartSelection::historyFilter(history);
+    Connection db;
+    db.open(file, password);
+    Reference r;
+    for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
+        r.typeCounts << db.scalar(BankStatements::countType(table, SmartSelection::boxType(box), c, h)).toInt();
+    int total = 0;
+    for (int box : boxes)
+        total += r.typeCounts[box];
+    if (total == 0)
+        return r; // "题目数量不能为零！": nothing is run
+    db.execute(BankStatements::clearFlags(table));
+    for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
+        if (boxes.contains(box) && r.typeCounts[box] > 0)
+            db.execute(BankStatements::flagType(table, SmartSelection::boxType(box), c, h));
+    r.flags = storedFlags(db);
+    auto st = db.prepare(toSqliteDialect(BankStatements::openSession(table)));
+    int id = -1, da = -1;
+    for (int i = 0; i < st->columnCount(); ++i) {
+        if (st->columnName(i) == QLatin1String("id"))
+            id = i;
+        if (st->columnName(i) == QLatin1String("da"))
+            da = i;
+    }
+    while (st->step()) {
+        r.ids << st->column(id).toInt();
+        r.keys << st->column(da).toString();
+    }
+    return r;
+}
+
 QList<int> counts(int a, int b, int c, int d, int e)
 {
     return {a, b, c, d, e};
@@ -174,6 +263,8 @@ QString selectedLine(int n)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Layout)
 
 class TestSelection : public QObject {
     Q_OBJECT
@@ -214,6 +305,10 @@ class TestSelection : public QObject {
     void assemblyLeavesExactlyTheChosenFlags();
     void assemblyIsAllOrNothing();
     void damagedBankIsToldAsDamagedAndNothingIsWritten();
+    void assemblyMatchesTheReferenceStatements_data();
+    void assemblyMatchesTheReferenceStatements();
+    void assemblyIsOneTransaction();
+    void practiceShowsThatItWorks();
 };
 
 // --- Catalogue -----------------------------------------------------------------------------
@@ -1008,6 +1103,181 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
     rig.ctx().session.SessionPaper.reset();
     CloseQuestionBankStore(rig.ctx());
     QCOMPARE(fileBytes(file), before);
+// Counts, flags, the session's order and its keys are those the statements of the statement table
+// give when run as written on a bank of the one-table layout, from leftovers of every kind, for a
+// bank of either layout; the same choice taken up again writes no row and keeps the order.
+void TestSelection::assemblyMatchesTheReferenceStatements_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("history");
+    QTest::addColumn<QList<int>>("boxes");
+
+    const QList<QList<int>> boxSets{{0, 1, 2, 3, 4}, {0}, {1, 3}, {2, 4}, {0, 1, 2}};
+    const struct {
+        Layout layout;
+        const char* name;
+    } layouts[] = {{Layout::Split, "split"}, {Layout::OneTable, "one table"}, {Layout::Loose, "loose"}};
+    for (const auto& l : layouts) {
+        for (int history = 0; history < SmartSelection::HistoryFilters; ++history) {
+            const int chapter = history % 4;
+            const QList<int>& boxes = boxSets[history % boxSets.size()];
+            QTest::addRow("%s, chapter %d, filter %d, %d boxes", l.name, chapter, history, int(boxes.size()))
+                << l.layout << chapter << history << boxes;
+        }
+    }
+}
+
+void TestSelection::assemblyMatchesTheReferenceStatements()
+{
+    QFETCH(Layout, layout);
+    QFETCH(int, chapter);
+    QFETCH(int, history);
+    QFETCH(QList<int>, boxes);
+
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    const QString table = QStringLiteral("cwkjzt13");
+    const QByteArray password = rig.data.keys().password;
+    {
+        Connection c;
+        c.open(ctx.bankFile(), password);
+        if (layout != Layout::Split)
+            fixture::makeOneTableLayout(
+                c, table, layout == Layout::Loose ? fixture::OneTableLayout::Loose : fixture::OneTableLayout::AsBuilt);
+        leaveOddFlags(c, layout);
+    }
+    // The reference runs on a copy in the one-table layout.
+    QTemporaryDir dir;
+    const QString referenceFile = dir.filePath(QStringLiteral("reference.dat"));
+    QVERIFY(QFile::copy(ctx.bankFile(), referenceFile));
+    if (layout == Layout::Split) {
+        Connection c;
+        c.open(referenceFile, password);
+        fixture::makeOneTableLayout(c, table);
+    }
+    const Reference ref = referenceRun(referenceFile, password, chapter, history, boxes);
+
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Label5[chapter], Qt::LeftButton);
+    QTest::mouseClick(s->Label6[history], Qt::LeftButton);
+    for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
+        if (!boxes.contains(box))
+            QTest::mouseClick(typeBox(s, box), Qt::LeftButton);
+    QCOMPARE(QList<int>(s->selection().TypeCounts.begin(), s->selection().TypeCounts.end()), ref.typeCounts);
+    Connection& db = *ctx.QuestionBankStore;
+    const QStringList before = storedFlags(db);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+
+    if (ref.ids.isEmpty() && ref.flags.isEmpty()) {
+        QCOMPARE(rig.desk.messageTexts(), QStringList{QStringLiteral("题目数量不能为零！")});
+        QCOMPARE(storedFlags(db), before);
+        return;
+    }
+    QVERIFY2(rig.desk.messages.isEmpty(), qPrintable(rig.desk.messageTexts().join(u'\n')));
+    QCOMPARE(storedFlags(db), ref.flags);
+    QCOMPARE(ctx.session.QuestionCount, ref.ids.size());
+    QCOMPARE(sessionIds(ctx), ref.ids);
+    QCOMPARE(QStringList(ctx.session.AnswerKey.begin() + 1, ctx.session.AnswerKey.end()), ref.keys);
+
+    // The same choice again: no row is written, the session is the same.
+    ctx.session.SessionPaper.reset();
+    AssemblePracticeSession(ctx);
+    QCOMPARE(db.changes(), 0);
+    QCOMPARE(storedFlags(db), ref.flags);
+    QCOMPARE(sessionIds(ctx), ref.ids);
+}
+
+// The flags of a session are written in one transaction: a row that cannot be written leaves every
+// flag as it was, and the learner is told why.
+void TestSelection::assemblyIsOneTransaction()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    {
+        Connection c;
+        c.open(ctx.bankFile(), rig.data.keys().password);
+        // Question 301 comes late in the file: rows before it have been written when it fails.
+        c.executeRaw(QStringLiteral("create trigger refuse before update of havesel on cwkjzt13 when old.id=301 "
+                                    "begin select raise(abort, 'locked'); end"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    Connection& db = *ctx.QuestionBankStore;
+    const QStringList before = storedFlags(db);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.contains(QStringLiteral("locked")), qPrintable(rig.desk.messages[0].text));
+    QCOMPARE(storedFlags(db), before);
+    QVERIFY(!ctx.session.SessionPaper);
+    QVERIFY(!rig.lastBoard);
+    // Still in smart selection, where the learner can try again.
+    QVERIFY(rig.selection());
+}
+
+// "练习模式" shows that it works: with the thresholds at nought the busy cursor is on and the progress
+// line is in the window (and painted) while the session is assembled, and the window goes on
+// handling its events while the flag statement runs over a bank of 20,000 questions; the cursor and
+// the line are gone afterwards.
+void TestSelection::practiceShowsThatItWorks()
+{
+    Rig rig(mainBank());
+    AppContext& ctx = rig.ctx();
+    {
+        Connection c;
+        c.open(ctx.bankFile(), rig.data.keys().password);
+        c.execute(QStringLiteral("insert into cwkjzt13 (id, da, tx, th) with recursive n(i) as (select 1000 union "
+                                 "all select i+1 from n where i<20999) select i, '1', 1, 1 from n"));
+    }
+    rig.hub->busyTiming = BusyTiming{0, 0, 0};
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QPointer<Selmnsj> window = s;
+    bool cursorDuringWork = false;
+    bool panelPainted = false;
+    QString panelText;
+    // Watched from the paint of the progress line.
+    struct Watch : QObject {
+        std::function<void(QObject*)> onPaint;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("BusyPanel"))
+                onPaint(o);
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&](QObject* panel) {
+        panelPainted = panel->parent() == window.data();
+        cursorDuringWork =
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (auto* text = panel->findChild<QLabel*>(QStringLiteral("BusyText")))
+            panelText = text->text();
+    };
+    // A timer of no interval ticks at every pass of the window's events: counted while the line is up
+    // and the session's cursor not yet open, that is while the flags are written.
+    int passesWhileFlagging = 0;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        if (window && window->findChild<QWidget*>(QStringLiteral("BusyPanel")) && !ctx.session.SessionPaper)
+            ++passesWhileFlagging;
+    });
+    pass.start();
+    qApp->installEventFilter(&watch);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    qApp->removeEventFilter(&watch);
+    pass.stop();
+
+    QVERIFY(rig.desk.messages.isEmpty());
+    QVERIFY(rig.lastBoard);
+    QCOMPARE(ctx.session.QuestionCount, 20014);
+    QVERIFY(panelPainted);
+    QVERIFY(cursorDuringWork);
+    QCOMPARE(panelText, QStringLiteral("正在准备练习题，请稍候……"));
+    QVERIFY2(passesWhileFlagging > 1, qPrintable(QString::number(passesWhileFlagging)));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!window || !window->findChild<QWidget*>(QStringLiteral("BusyPanel")));
 }
 
 QTEST_MAIN(TestSelection)

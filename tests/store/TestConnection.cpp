@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
+#include <stdexcept>
 
 using namespace fixture;
 
@@ -409,6 +410,63 @@ class TestConnection : public QObject {
                  QByteArray("\x00\x01\xFF", 3));
         QCOMPARE(c.scalar(QStringLiteral("select typeof(id) from cwkjzt13")).toString(), QStringLiteral("integer"));
         QCOMPARE(c.scalar(QStringLiteral("select  Count(*) from cwkjzt13 where bz=true ")).toInt(), 1);
+    }
+
+    // Every write is durable when it returns: write-ahead log, a full sync at each commit. The log
+    // is cut back after a checkpoint; the page cache is bounded.
+    void durabilitySettings_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new file") << "new";
+        QTest::newRow("bank file") << "bank";
+        QTest::newRow("score file") << "score";
+    }
+    void durabilitySettings()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.dat"));
+        Connection c;
+        if (kind == QLatin1String("new")) {
+            c.open(file, password, Connection::OpenMode::Create);
+        } else {
+            if (kind == QLatin1String("bank"))
+                makeBankFile(file, table, {Question{1}});
+            else
+                makeScoreFile(file, {Settings()});
+            c.open(file, password);
+        }
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_size_limit")).toLongLong(), 4194304);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -32768);
+    }
+
+    // A long statement calls the progress handler now and then and runs to its end; the handler
+    // goes with its scope and with the connection.
+    void progressHandlerDuringALongStatement()
+    {
+        Connection c;
+        c.open(path(QStringLiteral("progress.dat")), password, Connection::OpenMode::Create);
+        const QString longOne = QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<200000) select count(*) from n");
+        int calls = 0;
+        {
+            ConnectionProgress progress(c, [&calls] {
+                ++calls;
+                throw std::runtime_error("a handler that fails does not stop the statement");
+            });
+            QCOMPARE(c.scalar(longOne).toInt(), 200000);
+        }
+        QVERIFY(calls > 10);
+        const int seen = calls;
+        QCOMPARE(c.scalar(longOne).toInt(), 200000);
+        QCOMPARE(calls, seen);
+        c.setProgressHandler([&calls] { ++calls; });
+        c.close();
+        c.open(path(QStringLiteral("progress.dat")), password);
+        QCOMPARE(c.scalar(longOne).toInt(), 200000);
+        QCOMPARE(calls, seen);
     }
 };
 

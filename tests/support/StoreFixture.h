@@ -38,6 +38,14 @@ struct Question : QuestionRow {
 void makeBankFile(const QString& path, const QString& table, const QList<Question>& rows,
                   const QByteArray& pw = password);
 
+// How earlier builds kept a bank: every column in the one table T, no T_body.
+enum class OneTableLayout {
+    AsBuilt, // the declarations and indexes the bank builder used to make
+    Loose    // no constraints at all (havesel may be null), as a hand-made file could have it
+};
+// Turns the bank table T of an open file into that layout, keeping every value and rowid.
+void makeOneTableLayout(Connection& c, const QString& table, OneTableLayout layout = OneTableLayout::AsBuilt);
+
 // One regid row, texts plain; the defaults are a usable record.
 using Settings = SettingsRow;
 // A new score.dat-like file with regid (the given rows, in order) and an empty score table. The texts

@@ -1,8 +1,8 @@
 #include "SourceValidation.h"
 #include "BankSchema.h"
-#include "SqlDialect.h"
 #include "BuilderMedia.h"
 #include "CodePage936.h"
+#include "SqlDialect.h"
 
 #include <QHash>
 #include <QRegularExpression>
