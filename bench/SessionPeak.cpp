@@ -22,6 +22,7 @@
 #include "StoreError.h"
 #include "SyntheticBank.h"
 #include "Widgets.h"
+#include "Windows.h"
 
 #include <QApplication>
 #include <QCheckBox>

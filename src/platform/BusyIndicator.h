@@ -9,7 +9,7 @@ class QWidget;
 
 // When a piece of work shows that it is under way (milliseconds from its start).
 struct BusyTiming {
-    int cursorAfterMs = 300;   // the busy mouse cursor
+    int cursorAfterMs = 300;    // the busy mouse cursor
     int progressAfterMs = 1000; // the progress line in the window
     int paintEveryMs = 40;      // how often the window handles its paint events meanwhile
 };

@@ -2,7 +2,6 @@
 #include "AppContext.h"
 #include "BankStatements.h"
 
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -28,15 +27,10 @@ void FillAnswerArrays(AppContext& ctx)
     if (n == 0)
         return;
     // Every record's da as LoadAnswerKey reads it, in one pass over the rows: a whole-bank session
-    // must not read every question's texts for its key. A bank holds a few dozen distinct keys, so
-    // equal keys share one text.
+    // must not read every question's texts for its key.
     const std::vector<QVariant> keys = rs.columnValues(QStringLiteral("da"));
-    QSet<QString> distinct;
-    for (int i = 0; i < n; ++i) {
-        const QString key = keys[size_t(i)].toString();
-        const auto known = distinct.constFind(key);
-        s.AnswerKey[i + 1] = known != distinct.cend() ? *known : *distinct.insert(key);
-    }
+    for (int i = 0; i < n; ++i)
+        s.AnswerKey[i + 1] = keys[size_t(i)].toString();
     rs.moveFirst();
 }
 

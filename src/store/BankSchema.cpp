@@ -26,10 +26,12 @@ QString declarations(bool body)
 void createBankIndexes(Connection& c, const QString& table)
 {
     // Counting by chapter and opening a session scan these. The first holds every column that smart
-    // selection counts by, so its counts never read the table's rows.
+    // selection counts by, so its counts never read the table's rows. The last gives a session its
+    // order (questions of the same type and id by their row, as ever) and its answer keys without
+    // reading the rows either.
     c.executeRaw(QStringLiteral("create index %1_tx_th on %1(tx, th, selnum, rightnum, bz)").arg(table));
     c.executeRaw(QStringLiteral("create index %1_th on %1(th, tx, id)").arg(table));
-    c.executeRaw(QStringLiteral("create index %1_havesel on %1(havesel, tx, id)").arg(table));
+    c.executeRaw(QStringLiteral("create index %1_havesel on %1(havesel, tx, id, qid, da)").arg(table));
 }
 
 QStringList columnsOf(Connection& c, const QString& table)
@@ -156,6 +158,12 @@ bool upgradeBankTable(Connection& c, const QString& table)
         c.executeRaw(QStringLiteral("insert into %1 (qid%2) select rowid%2 from %3 order by rowid")
                          .arg(to, columns.isEmpty() ? QString() : QStringLiteral(", ") + names, table));
     };
+    // Zeroing the old table's pages as they are freed (this engine's default) would keep a copy of
+    // every one of them in memory until the transaction ends; they are enciphered, and the builder
+    // gives them back to the file system right after.
+    const QVariant secureDelete = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+    c.executeRaw(QStringLiteral("PRAGMA secure_delete=OFF"));
+    const auto restore = [&] { c.executeRaw(QStringLiteral("PRAGMA secure_delete=%1").arg(secureDelete.toInt())); };
     c.begin();
     try {
         c.executeRaw(QStringLiteral("create table %1 (%2)").arg(moving, declarations(false)));
@@ -168,7 +176,9 @@ bool upgradeBankTable(Connection& c, const QString& table)
         c.commit();
     } catch (...) {
         c.rollback();
+        restore();
         throw;
     }
+    restore();
     return true;
 }

@@ -1,6 +1,8 @@
 #include "BankBuilder.h"
+#include "BankSchema.h"
 #include "Connection.h"
 #include "StoreError.h"
+#include "StoreFixture.h"
 #include "TestData.h"
 #include "TestFiles.h"
 #include "TextCipher.h"
@@ -98,6 +100,8 @@ class BuilderTest : public QObject {
     void tones_data();
     void tones();
     void commandLine();
+    void upgradeMovesBanksOfEarlierBuilds();
+    void bodyTableNamesAreReserved();
     void demoSourcesBuild();
 };
 
@@ -652,6 +656,89 @@ void BuilderTest::commandLine()
     QVERIFY2(err.contains(QStringLiteral("paper1.json 第1005题：答案“31”不是升序的选项数字")), qPrintable(err));
     QCOMPARE(run({"build", src, dir.path() + "/fresh"}, &err), 1);
     QVERIFY(!QFileInfo::exists(dir.path() + "/fresh/" + bankFileName()));
+}
+
+// "bankbuilder upgrade" moves a bank of the one-table layout of earlier builds into the bank table
+// and its body table with every question, statistic and mark, in a sound and compact file, and keeps
+// the file as it was beside it; the second time it has nothing to do. A bank it cannot move is
+// refused and test.dat stays as it was.
+void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
+{
+    // A file of some thousand pages: compacting one of that size in the wrong page size damages it.
+    QVector<SourceQuestion> qs;
+    for (int id = 1; id <= 2000; ++id) {
+        SourceQuestion x = TestData::q(id, 1 + id % 3, 1 + id % 2, id % 3 == 2 ? "1" : "2", 1 + id % 5, 1);
+        x.tm = QString(300, QChar(u'甲' + id % 40));
+        x.jx = QString(400, QChar(u'乙' + id % 30));
+        qs << x;
+    }
+    TestData td;
+    td.build(TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章")}, qs));
+    const QString data = td.ctx().dataDir;
+    const QString bank = data + "/" + bankFileName();
+    const QString kept = data + "/test-before-upgrade.dat";
+    auto run = [](const QStringList& args, QString* err) {
+        QProcess p;
+        p.start(QStringLiteral(BANKBUILDER_PATH), args);
+        p.waitForFinished(60000);
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    {
+        Connection c;
+        c.open(bank, td.keys().password);
+        fixture::makeOneTableLayout(c, kBank);
+        c.execute(QStringLiteral("update cwkjzt13 set selnum=4, rightnum=2, havesel=1, bz=1 where id=102"));
+        QVERIFY(bodyTableOf(c, kBank).isEmpty());
+    }
+    const SourceSet before = readDataFolder(data);
+    const QByteArray oneTableFile = fileBytes(bank);
+    QCOMPARE(findQuestion(before, kBank, 102)->selnum, 4);
+
+    QString err;
+    QCOMPARE(run({"upgrade", data}, &err), 0);
+    QVERIFY2(err.contains(QStringLiteral("已转换题库：cwkjzt13")), qPrintable(err));
+    QCOMPARE(compareSourceSets(before, readDataFolder(data)), QStringList());
+    QCOMPARE(fileBytes(kept), oneTableFile);
+    QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+    {
+        Connection c;
+        c.open(bank, td.keys().password);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(bodyTableOf(c, kBank), QStringLiteral("cwkjzt13_body"));
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    }
+    QCOMPARE(run({"upgrade", data}, &err), 0);
+    QVERIFY2(err.contains(QStringLiteral("无需转换")), qPrintable(err));
+
+    // A bank with a column of its own cannot be moved; neither can anything while the backup of an
+    // earlier upgrade is in the way.
+    {
+        Connection c;
+        c.open(bank, td.keys().password);
+        c.executeRaw(QStringLiteral("create table other (id integer, tm text, da text, remark text)"));
+        c.executeRaw(QStringLiteral("insert into other values (1, 'x', '1', 'mine')"));
+    }
+    const QByteArray withOther = fileBytes(bank);
+    QCOMPARE(run({"upgrade", data}, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("test-before-upgrade.dat")), qPrintable(err));
+    QVERIFY(QFile::remove(kept));
+    QCOMPARE(run({"upgrade", data}, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("remark")), qPrintable(err));
+    QCOMPARE(fileBytes(bank), withOther);
+    QVERIFY(!QFileInfo::exists(kept));
+    QCOMPARE(run({"upgrade"}, &err), 2);
+}
+
+void BuilderTest::bodyTableNamesAreReserved()
+{
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")});
+    set.banks.insert(QStringLiteral("cwkjzt13_body"), set.banks.value(kBank));
+    set.banks.insert(QString(60, u'x'), set.banks.value(kBank));
+    const QStringList problems = validateSourceSet(set);
+    QVERIFY2(problems.join(u'\n').contains(QStringLiteral("题库表名“cwkjzt13_body”是保留的名字")),
+             qPrintable(problems.join(u'\n')));
+    QVERIFY2(problems.join(u'\n').contains(QStringLiteral("太长（最多59个字符）")), qPrintable(problems.join(u'\n')));
 }
 
 void BuilderTest::demoSourcesBuild()

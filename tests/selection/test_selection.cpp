@@ -178,9 +178,12 @@ enum class Layout {
 
 // Leftovers of earlier sessions, odd ones included, made by the same statements in either layout:
 // flags of 2, -1, 1.5 and text, two rows flagged (one with a null mark), and in the loose layout a
-// null flag; 101 and 302 come flagged from the bank itself.
+// null flag; 101 and 302 come flagged from the bank itself. And a second row with the id of 203 and a
+// smaller key, stored after it: rows of the same type and id keep their stored order.
 void leaveOddFlags(Connection& db, Layout layout)
 {
+    db.execute(QStringLiteral("insert into cwkjzt13 (id, da, tx, th, zh, havesel, selnum, rightnum, bz) "
+                              "select id, '1', tx, th, zh, 1, selnum, rightnum, bz from cwkjzt13 where id=203"));
     db.execute(QStringLiteral("update cwkjzt13 set havesel=2 where id=104"));
     db.execute(QStringLiteral("update cwkjzt13 set havesel=-1 where id=206"));
     db.execute(QStringLiteral("update cwkjzt13 set havesel=1.5 where id=203"));

@@ -200,8 +200,8 @@ class TestBankLayout : public QObject {
         QStringList column;
         for (const QVariant& v : rs.columnValues(QStringLiteral("da")))
             column << v.toString();
-        QCOMPARE(column, (QStringList{QStringLiteral("345"), QStringLiteral("1"), QStringLiteral("15"),
-                                      QStringLiteral("15")}));
+        QCOMPARE(column,
+                 (QStringList{QStringLiteral("345"), QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("15")}));
         // A value pending on the current record is part of it.
         rs.setAbsolutePosition(3);
         rs.setField(QStringLiteral("da"), QStringLiteral("2"));
@@ -220,9 +220,10 @@ class TestBankLayout : public QObject {
         QVERIFY(rs.field(QStringLiteral("tm")).isNull());
         rs.setField(QStringLiteral("jx"), QStringLiteral("补写的解析"));
         rs.update();
-        QCOMPARE(c.scalar(QStringLiteral("select jx from cwkjzt13_body where qid=(select qid from cwkjzt13 where id=4)"))
-                     .toString(),
-                 QStringLiteral("补写的解析"));
+        QCOMPARE(
+            c.scalar(QStringLiteral("select jx from cwkjzt13_body where qid=(select qid from cwkjzt13 where id=4)"))
+                .toString(),
+            QStringLiteral("补写的解析"));
     }
 
     // The upgrade moves a one-table bank into the split layout with every value, the rows' order and
@@ -250,10 +251,10 @@ class TestBankLayout : public QObject {
         qids.reset();
         QCOMPARE(keys, rowids);
         QCOMPARE(c.scalar(QStringLiteral("select havesel from cwkjzt13 where id=5")).toInt(), 2);
-        QCOMPARE(c.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name=?"),
-                          {table})
-                     .toInt(),
-                 3);
+        QCOMPARE(
+            c.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name=?"), {table})
+                .toInt(),
+            3);
         QVERIFY(!upgradeBankTable(c, table));
         c.close();
         // And it opens as any new file.

@@ -183,6 +183,98 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
     }
 }
 
+namespace {
+
+// The bank tables of test.dat; a bank's body table is part of its bank, not a bank of its own.
+QStringList bankTablesOf(Connection& c)
+{
+    QStringList tables;
+    auto names = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+    while (names->step()) {
+        const QString name = names->column(0).toString();
+        // The record of an unfinished mock exam is the learner's state of the moment, not a bank.
+        if (name.compare(QLatin1String("zhang"), Qt::CaseInsensitive) != 0 &&
+            !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isExamResumeTable(name) &&
+            isBankTableName(name))
+            tables << name;
+    }
+    names.reset();
+    const QStringList all = tables;
+    for (const QString& table : all)
+        tables.removeAll(bodyTableOf(c, table));
+    return tables;
+}
+
+} // namespace
+
+QStringList upgradeDataFolder(const QString& dataDir)
+{
+    const QDir dir(dataDir);
+    const StoreKeys keys = loadStoreKeys(dir.filePath(keyFileName()));
+    const QString bank = dir.filePath(bankFileName());
+    QStringList oneTable;
+    {
+        Connection c;
+        c.open(bank, keys.password);
+        for (const QString& table : bankTablesOf(c))
+            if (bodyTableOf(c, table).isEmpty())
+                oneTable << table;
+    }
+    if (oneTable.isEmpty())
+        return {};
+    // Closing the last connection folds the log into the file; a log still there belongs to a
+    // running program (or a crash), and a copy of the file alone would miss it.
+    for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(bank + side))
+            throw BuildError(QStringLiteral("%1正在被练习程序使用，或上次没有正常关闭（有%2）。请先关闭练习程序，"
+                                            "或打开一次练习程序再退出，然后重试")
+                                 .arg(bankFileName(), bankFileName() + side));
+    const QString kept = dir.filePath(QStringLiteral("test-before-upgrade.dat"));
+    if (QFileInfo::exists(kept))
+        throw BuildError(
+            QStringLiteral("数据文件夹中已有%1（上次转换前的备份），请先把它移走").arg(QDir::toNativeSeparators(kept)));
+
+    // The upgrade runs on a copy, which replaces test.dat only once it is whole and checked; the
+    // file as it was stays beside it.
+    TemporaryFiles temp(dir);
+    const QString copy = temp.make(bankFileName());
+    if (!QFile::copy(bank, copy))
+        throw BuildError(QStringLiteral("无法复制%1").arg(QDir::toNativeSeparators(bank)));
+    {
+        Connection c;
+        c.open(copy, keys.password);
+        for (const QString& table : oneTable)
+            upgradeBankTable(c, table);
+        // The old tables' pages are free now: VACUUM gives them back. Its scratch copy goes to a
+        // temporary file with a small cache, not memory, and must be enciphered in the file's own
+        // page size, which this engine takes from its process-wide default: with the default, every
+        // page read back from the scratch file is damaged.
+        const QByteArray pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toString().toLatin1();
+        c.executeRaw(QStringLiteral("PRAGMA temp_store=FILE"));
+        c.executeRaw(QStringLiteral("PRAGMA cache_size=-1024"));
+        c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=") + QString::fromLatin1(pageSize));
+        try {
+            c.executeRaw(QStringLiteral("VACUUM"));
+        } catch (...) {
+            c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
+            throw;
+        }
+        c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
+        const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (check != QLatin1String("ok"))
+            throw BuildError(QStringLiteral("转换后的题库没有通过检查（%1），数据文件没有改动").arg(check));
+    }
+    putInPlace(bank, kept);
+    try {
+        putInPlace(copy, bank);
+    } catch (...) {
+        putInPlace(kept, bank);
+        throw;
+    }
+    temp.placed(copy);
+    return oneTable;
+}
+
 SourceSet readDataFolder(const QString& dataDir)
 {
     const QDir dir(dataDir);
@@ -194,21 +286,7 @@ SourceSet readDataFolder(const QString& dataDir)
         auto chapters = c.prepare(QStringLiteral("select tbn, zjh from zhang order by rowid"));
         while (chapters->step())
             set.chapters.append({chapters->column(0).toString(), chapters->column(1).toString()});
-        QStringList tables;
-        auto names = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
-        while (names->step()) {
-            const QString name = names->column(0).toString();
-            // The record of an unfinished mock exam is the learner's state of the moment, not a bank.
-            if (name.compare(QLatin1String("zhang"), Qt::CaseInsensitive) != 0 &&
-                !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isExamResumeTable(name) &&
-                isBankTableName(name))
-                tables << name;
-        }
-        // A bank's body table is part of its bank, not a bank of its own.
-        const QStringList banks = tables;
-        for (const QString& table : banks)
-            tables.removeAll(bodyTableOf(c, table));
-        for (const QString& table : tables) {
+        for (const QString& table : bankTablesOf(c)) {
             QVector<SourceQuestion>& questions = set.banks[table];
             const QString origin = QStringLiteral("%1（%2）").arg(bankFileName(), table);
             for (QuestionRow& row : readQuestionRows(c, table, keys.bankAlphabet))

@@ -20,5 +20,14 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
 // StoreError when a file is missing, damaged or does not match the key file.
 SourceSet readDataFolder(const QString& dataDir);
 
+// Moves every bank of test.dat that still keeps its texts in the bank table itself (the layout of
+// earlier builds) into the bank table and its body table, keeping every value. The work is done on a
+// copy, compacted and checked; it then takes the place of test.dat, and the file as it was is kept
+// beside it as test-before-upgrade.dat. Returns the banks moved (none when all were moved already,
+// and then nothing is written). Throws StoreError or BuildError (a file in use, damaged or not
+// matching the key file, a backup of an earlier upgrade still there, a bank with a column this
+// program does not know); test.dat is then as it was.
+QStringList upgradeDataFolder(const QString& dataDir);
+
 // Writes a whole file in one step; throws BuildError naming `shown`.
 void writeFileBytes(const QString& path, const QByteArray& bytes, const QString& shown);

@@ -25,6 +25,10 @@ QString usageText()
                           "      没有 --overwrite 时不会覆盖已有的数据文件；加上时沿用已有的密钥文件。\n"
                           "  bankbuilder export 数据文件夹 输出文件夹 [--overwrite]\n"
                           "      把数据文件导出为源文件（含做题统计和标记；成绩记录不导出）。\n"
+                          "  bankbuilder upgrade 数据文件夹\n"
+                          "      把早先版本生成的 test.dat 转换为现在的题库格式（题目正文另存一表，\n"
+                          "      大题库的练习模式因此快得多）；做题统计和标记都保留，原文件另存为\n"
+                          "      test-before-upgrade.dat。转换前请关闭练习程序。\n"
                           "  bankbuilder check 源文件夹\n"
                           "      只检查源文件，不生成任何文件。");
 }
@@ -102,6 +106,22 @@ int exportData(const QString& dataDir, const QString& out, bool overwrite)
     return Refused;
 }
 
+int upgrade(const QString& dataDir)
+{
+    try {
+        const QStringList moved = upgradeDataFolder(dataDir);
+        if (moved.isEmpty())
+            say(QStringLiteral("题库已是现在的格式，无需转换。"));
+        else
+            say(QStringLiteral("已转换题库：%1。原文件保存为 test-before-upgrade.dat。")
+                    .arg(moved.join(QStringLiteral("，"))));
+        return Ok;
+    } catch (const DrillError& e) {
+        reportProblems(QStringLiteral("无法转换（%1处问题），数据文件没有改动："), e.message());
+    }
+    return Refused;
+}
+
 int check(const QString& source)
 {
     const auto set = readSources(source);
@@ -142,6 +162,11 @@ int main(int argc, char** argv)
         if (args.size() != 2)
             return usageError(QStringLiteral("export 需要数据文件夹和输出文件夹两个参数。"));
         return exportData(args[0], args[1], overwrite);
+    }
+    if (command == QLatin1String("upgrade")) {
+        if (args.size() != 1 || overwrite)
+            return usageError(QStringLiteral("upgrade 只需要一个数据文件夹参数。"));
+        return upgrade(args[0]);
     }
     if (command == QLatin1String("check")) {
         if (args.size() != 1 || overwrite)
