@@ -215,10 +215,13 @@ void BM_SaveEditedQuestionBaseline(benchmark::State& state)
     for (auto _ : state) {
         const QString jx = EncipherText(QStringLiteral("改写的解析，第%1次。").arg(++n), r.ctx.BankCipherAlphabet);
         const QString tm = EncipherText(q.questionText, r.ctx.BankCipherAlphabet);
-        file.update(
-            "update cwkjzt13 set tm=?,A=?,B=?,C=?,D=?,E=?,zh=?,tx=?,da=?,jx=?,rightnum=1,selnum=1 where rowid=?",
-            {tm, q.options[0], q.options[1], q.options[2], q.options[3], q.options[4], q.chapter, q.type,
-             QStringLiteral("1"), jx, rowid});
+        // The question's own columns and its texts (in the bank's body table), together.
+        file.update("savepoint save", {});
+        file.update("update cwkjzt13 set zh=?,tx=?,da=?,rightnum=1,selnum=1 where rowid=?",
+                    {q.chapter, q.type, QStringLiteral("1"), rowid});
+        file.update("update cwkjzt13_body set tm=?,A=?,B=?,C=?,D=?,E=?,jx=? where qid=?",
+                    {tm, q.options[0], q.options[1], q.options[2], q.options[3], q.options[4], jx, rowid});
+        file.update("release save", {});
     }
 }
 BENCHMARK(BM_SaveEditedQuestionBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -324,7 +324,10 @@ void BM_MoveToAnyQuestionBaseline(benchmark::State& state)
         state.SkipWithError("the paper is not there");
         return;
     }
-    sqlite3_stmt* row = db.prepare("select * from " + bankTable.toUtf8() + " where rowid=?");
+    // The question's columns and its texts, kept in the bank's body table.
+    const QByteArray t = bankTable.toUtf8();
+    sqlite3_stmt* row = db.prepare("select * from " + t + " left join " + t + "_body on " + t + "_body.qid=" + t +
+                                   ".rowid where " + t + ".rowid=?");
     const auto columnOf = [row](const char* name) {
         for (int c = 0; c < sqlite3_column_count(row); ++c)
             if (qstricmp(sqlite3_column_name(row, c), name) == 0)

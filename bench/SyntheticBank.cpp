@@ -200,11 +200,12 @@ SourceSet makeSet(int questions, int paperQuestions)
     return set;
 }
 
-// The bank table, its indexes and the page size as a file holds them.
+// The bank table, its body table, their indexes and the page size as a file holds them.
 QStringList bankSchema(Connection& c)
 {
     auto st = c.prepare(
-        QStringLiteral("select type, name, sql from sqlite_master where tbl_name = '%1' order by name").arg(bankTable));
+        QStringLiteral("select type, name, sql from sqlite_master where tbl_name in ('%1', '%1_body') order by name")
+            .arg(bankTable));
     QStringList out;
     while (st->step())
         out << st->column(0).toString() + u' ' + st->column(1).toString() + u' ' + st->column(2).toString();
