@@ -2,12 +2,14 @@
 // the placement arithmetic, the colour schemes and their previews, writing a scheme into the settings
 // record, and the question editor's answer, checks and save, on real data files.
 #include "AppContext.h"
+#include "BankSchema.h"
 #include "ColourScheme.h"
 #include "Connection.h"
 #include "LayoutGeometry.h"
 #include "QuestionEditing.h"
 #include "Recordset.h"
 #include "StoreError.h"
+#include "StoreFixture.h"
 #include "TestData.h"
 #include "TextCipher.h"
 
@@ -47,10 +49,17 @@ BoardColours distinctColours()
 // A data folder with a bank and a session cursor over all its questions, as a practice board holds it.
 struct EditorRig {
     TestData data;
-    explicit EditorRig(const QVector<SourceQuestion>& questions, CursorKind kind = CursorKind::Keyset)
+    // oneTable: the bank as earlier builds kept it, every column in the one table.
+    explicit EditorRig(const QVector<SourceQuestion>& questions, CursorKind kind = CursorKind::Keyset,
+                       bool oneTable = false)
     {
         data.build(
             TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章"), QStringLiteral("第三章")}, questions));
+        if (oneTable) {
+            Connection c;
+            c.open(ctx().bankFile(), ctx().keys.password);
+            fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
+        }
         AppContext& c = data.ctx();
         OpenQuestionBankStore(c);
         c.session.SessionPaper = std::make_unique<Recordset>(
@@ -64,6 +73,13 @@ struct EditorRig {
     AppContext& ctx() { return data.ctx(); }
     void moveTo(int position) { ctx().session.SessionPaper->setAbsolutePosition(position); }
     QVariant stored(int id, const QString& column) { return data.bankValue(id, column); }
+    // The body table of the bank, empty in the one-table layout.
+    QString bodyTable()
+    {
+        Connection c;
+        c.open(ctx().bankFile(), ctx().keys.password);
+        return bodyTableOf(c, QStringLiteral("cwkjzt13"));
+    }
     void run(const QString& sql)
     {
         Connection c;
@@ -106,8 +122,11 @@ class TestAppearanceLogic : public QObject {
     void chapterDigits_data();
     void chapterDigits();
     void readingTheCurrentQuestion();
+    void savingRewritesTheRowAndResetsItsCounters_data();
     void savingRewritesTheRowAndResetsItsCounters();
+    void savingInARedoPassShowsTheNewQuestion_data();
     void savingInARedoPassShowsTheNewQuestion();
+    void aFailedSaveLeavesTheOldRow_data();
     void aFailedSaveLeavesTheOldRow();
     void answersThatAreNotDigitsAreNeverStored();
     void analysisTheBankCannotHoldIsRefused();
@@ -587,9 +606,25 @@ void TestAppearanceLogic::readingTheCurrentQuestion()
     QVERIFY_THROWS_EXCEPTION(StoreError, ReadEditorQuestion(rig.ctx()));
 }
 
+// The editor's save goes to a bank of either layout: the texts to the body table when the bank has
+// one, everything to the one table of a file of an earlier build (which keeps its layout).
+static void bankLayouts()
+{
+    QTest::addColumn<bool>("oneTable");
+    QTest::newRow("bank and body table") << false;
+    QTest::newRow("one-table bank of an earlier build") << true;
+}
+
+void TestAppearanceLogic::savingRewritesTheRowAndResetsItsCounters_data()
+{
+    bankLayouts();
+}
+
 void TestAppearanceLogic::savingRewritesTheRowAndResetsItsCounters()
 {
-    EditorRig rig({TestData::q(5, 1, 1, QStringLiteral("3")), TestData::q(7, 2, 3, QStringLiteral("134"), 4, 3, true)});
+    QFETCH(bool, oneTable);
+    EditorRig rig({TestData::q(5, 1, 1, QStringLiteral("3")), TestData::q(7, 2, 3, QStringLiteral("134"), 4, 3, true)},
+                  CursorKind::Keyset, oneTable);
     rig.run(QStringLiteral("update cwkjzt13 set havesel=1 where id=7"));
     const QString storedTm = rig.stored(7, QStringLiteral("tm")).toString();
     rig.moveTo(2);
@@ -625,13 +660,20 @@ void TestAppearanceLogic::savingRewritesTheRowAndResetsItsCounters()
     q.analysis.clear();
     SaveEditedQuestion(rig.ctx(), q);
     QCOMPARE(rig.stored(7, QStringLiteral("jx")), QVariant(QStringLiteral("")));
+    QCOMPARE(rig.bodyTable().isEmpty(), oneTable);
+}
+
+void TestAppearanceLogic::savingInARedoPassShowsTheNewQuestion_data()
+{
+    bankLayouts();
 }
 
 void TestAppearanceLogic::savingInARedoPassShowsTheNewQuestion()
 {
-    // A redo pass holds its questions in a static cursor: what it shows next must be what was saved.
+    QFETCH(bool, oneTable);
+    // A static cursor holds its rows in memory: what it shows next must be what was saved.
     EditorRig rig({TestData::q(5, 1, 1, QStringLiteral("3")), TestData::q(7, 1, 1, QStringLiteral("2"), 3, 1)},
-                  CursorKind::Static);
+                  CursorKind::Static, oneTable);
     rig.moveTo(2);
     EditorQuestion q = ReadEditorQuestion(rig.ctx());
     q.options[2] = QStringLiteral("新丙");
@@ -647,9 +689,15 @@ void TestAppearanceLogic::savingInARedoPassShowsTheNewQuestion()
     QCOMPARE(rig.stored(7, QStringLiteral("selnum")).toInt(), 1);
 }
 
+void TestAppearanceLogic::aFailedSaveLeavesTheOldRow_data()
+{
+    bankLayouts();
+}
+
 void TestAppearanceLogic::aFailedSaveLeavesTheOldRow()
 {
-    EditorRig rig({TestData::q(7, 2, 3, QStringLiteral("134"), 4, 3)});
+    QFETCH(bool, oneTable);
+    EditorRig rig({TestData::q(7, 2, 3, QStringLiteral("134"), 4, 3)}, CursorKind::Keyset, oneTable);
     // The bank refuses the last column the save writes; a save column by column would leave the rest.
     rig.run(QStringLiteral(
         "create trigger refuse before update of selnum on cwkjzt13 begin select raise(abort, 'refused'); end"));

@@ -2,6 +2,7 @@
 // used, scoring by sections, the answer sheet, the end-of-exam score, and the bank counters raised once
 // per exam in one transaction, on real data files made by the bank builder.
 #include "AppContext.h"
+#include "BankSchema.h"
 #include "Connection.h"
 #include "ExamAssembly.h"
 #include "ExamBoardRules.h"
@@ -11,7 +12,9 @@
 #include "ScoreHistory.h"
 #include "ScoreRecord.h"
 #include "StoreError.h"
+#include "StoreFixture.h"
 #include "TestData.h"
+#include "TextCipher.h"
 
 #include <QtTest>
 
@@ -56,9 +59,15 @@ const QList<int> paperOrder{101, 102, 103, 104, 105, 106};
 struct ExamRig {
     TestData data;
 
-    ExamRig()
+    // oneTable: the bank as earlier builds kept it, every column in the one table.
+    explicit ExamRig(bool oneTable = false)
     {
         data.build(TestData::bank({QStringLiteral("模拟卷甲"), QStringLiteral("模拟卷乙")}, paperQuestions()));
+        if (oneTable) {
+            Connection c;
+            c.open(ctx().bankFile(), ctx().keys.password);
+            fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
+        }
         AppContext& c = ctx();
         c.bank.BankTable = QStringLiteral("cwkjzt13");
         c.bank.BankName = QStringLiteral("财会真题");
@@ -93,6 +102,13 @@ struct ExamRig {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out.insert(rs.field(0).toInt(), {rs.field(1).toInt(), rs.field(2).toInt()});
         return out;
+    }
+    // The body table of the bank, empty in the one-table layout.
+    QString bodyTable()
+    {
+        Connection c;
+        c.open(ctx().bankFile(), ctx().keys.password);
+        return bodyTableOf(c, QStringLiteral("cwkjzt13"));
     }
     void executeElsewhere(const QString& sql)
     {
@@ -137,6 +153,7 @@ class TestExamLogic : public QObject {
     void plainDecimals();
 
     // Against the bank
+    void firstHandInMarksOnceAndRaisesCountersOnce_data();
     void firstHandInMarksOnceAndRaisesCountersOnce();
     void unansweredPaperChangesNoCounter();
     void failedWriteLeavesNoCounterRaised_data();
@@ -412,10 +429,22 @@ void TestExamLogic::plainDecimals()
 
 // --- Against the bank ------------------------------------------------------------------------
 
+void TestExamLogic::firstHandInMarksOnceAndRaisesCountersOnce_data()
+{
+    QTest::addColumn<bool>("oneTable");
+    QTest::newRow("bank and body table") << false;
+    QTest::newRow("one-table bank of an earlier build") << true;
+}
+
 void TestExamLogic::firstHandInMarksOnceAndRaisesCountersOnce()
 {
-    ExamRig rig;
+    QFETCH(bool, oneTable);
+    ExamRig rig(oneTable);
     rig.assemble();
+    // The paper shows the texts wherever the file keeps them.
+    QCOMPARE(DecipherText(rig.ctx().session.SessionPaper->field(QStringLiteral("tm")).toString(),
+                          rig.ctx().BankCipherAlphabet),
+             QStringLiteral("第101题题干"));
     AppContext& ctx = rig.ctx();
     const auto before = rig.counters();
     rig.answer(mixedAnswers);
@@ -452,6 +481,8 @@ void TestExamLogic::firstHandInMarksOnceAndRaisesCountersOnce()
     QCOMPARE(ctx.score.AnsweredCount, 5);
     QCOMPARE(rig.counters(), expected);
     QCOMPARE(BuildAnswerSheet(ctx).right, 6);
+    // A file of the earlier layout is written as it is.
+    QCOMPARE(rig.bodyTable().isEmpty(), oneTable);
 }
 
 void TestExamLogic::unansweredPaperChangesNoCounter()
