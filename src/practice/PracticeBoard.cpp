@@ -577,7 +577,7 @@ void PracticeBoard::startRedo()
     AppContext& c = ctx();
     try {
         // Reopening thousands of remaining questions takes a moment: shown, and the board stays painted.
-        BusyIndicator busy(this, QStringLiteral("正在准备错题重做，请稍候……"), m_hub.busyTiming);
+        BusyIndicator busy(this, QStringLiteral("正在准备错题重做，请稍候……"), hub().busyTiming);
         c.session.SessionPaper.reset();
         if (!c.QuestionBankStore)
             throw StoreError(QStringLiteral("题库没有打开。"));

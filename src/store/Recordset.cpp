@@ -294,8 +294,8 @@ void Recordset::refresh()
         return;
     }
     requireConnection();
-    auto st = m_connection.prepare(QStringLiteral("select ") + m_columnSql.join(u',') + QStringLiteral(" from ") + m_from +
-                                   QStringLiteral(" where ") + m_rowid + QStringLiteral("=?"));
+    auto st = m_connection.prepare(QStringLiteral("select ") + m_columnSql.join(u',') + QStringLiteral(" from ") +
+                                   m_from + QStringLiteral(" where ") + m_rowid + QStringLiteral("=?"));
     st->bind(1, m_rowids[m_index]);
     if (!st->step())
         throw StoreError(QStringLiteral("当前记录已被删除。"));

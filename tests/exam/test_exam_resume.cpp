@@ -479,8 +479,9 @@ void TestExamResume::changedPaperIsOnlyDiscarded_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a question edited") << "update cwkjzt13 set jx = 'x' || jx where id = 4"
-                                       << QStringLiteral("第4题已被修改");
+    QTest::newRow("a question edited")
+        << "update cwkjzt13_body set jx = 'x' || jx where qid = (select rowid from cwkjzt13 where id = 4)"
+        << QStringLiteral("第4题已被修改");
     QTest::newRow("a question added") << "update cwkjzt13 set th = 1 where id = 11"
                                       << QStringLiteral("试卷的题目有增删（原有5题，现有6题）");
     QTest::newRow("a question deleted") << "delete from cwkjzt13 where id = 5"

@@ -1,8 +1,8 @@
 // The window hub: windows made by name, one of each, deleted when they unload.
 #include "AppContext.h"
 #include "AppHub.h"
-#include "RealDesktop.h"
 #include "BusyIndicator.h"
+#include "RealDesktop.h"
 #include "ScriptedDesktop.h"
 #include "Translations.h"
 
@@ -177,6 +177,8 @@ void TestPlatform::linksAreHandedOverAsStored()
     QFETCH(QString, stored);
     QFETCH(QString, opened);
     QCOMPARE(linkUrl(stored).toString(), opened);
+}
+
 // The busy cursor and the progress line come after their times, not before, and go with the
 // indicator.
 void TestPlatform::busyIndicatorFollowsItsTimes_data()

@@ -1504,9 +1504,10 @@ void TestPractice::textsWithABadByteStillShow()
     {
         Connection c;
         c.open(rig.ctx().bankFile(), rig.data.keys().password);
-        c.execute(QStringLiteral("update cwkjzt13 set tm=?, jx=? where id=1"),
-                  {EncipherText(QStringLiteral("第1题题干"), alphabet) + badByte,
-                   EncipherText(QStringLiteral("第1题解析"), alphabet) + badByte});
+        c.execute(
+            QStringLiteral("update cwkjzt13_body set tm=?, jx=? where qid=(select rowid from cwkjzt13 where id=1)"),
+            {EncipherText(QStringLiteral("第1题题干"), alphabet) + badByte,
+             EncipherText(QStringLiteral("第1题解析"), alphabet) + badByte});
     }
     PracticeBoard* b = rig.start();
     QCOMPARE(b->Label2->text(), QStringLiteral("1、第1题题干\uFFFD"));

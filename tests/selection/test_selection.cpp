@@ -9,10 +9,10 @@
 #include "Seltkfg.h"
 #include "SessionAssembly.h"
 #include "SettingsRecord.h"
-#include "StoreError.h"
 #include "SmartSelection.h"
 #include "SqlDialect.h"
 #include "Statement.h"
+#include "StoreError.h"
 #include "StoreFixture.h"
 #include "TestData.h"
 #include "TestFiles.h"
@@ -1084,6 +1084,14 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
     Rig rig(TestData::bank({QStringLiteral("模拟卷甲")}, questions));
     const QString file = rig.ctx().bankFile();
     {
+        // In the one table of earlier builds the middle of the file holds rows the flagging reads;
+        // with the texts apart it would hold texts no statement of "练习模式" touches.
+        Connection c;
+        c.open(file, rig.ctx().keys.password);
+        fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
+        c.executeRaw(QStringLiteral("VACUUM"));
+    }
+    {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.seek(f.size() / 2));
@@ -1106,6 +1114,8 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
     rig.ctx().session.SessionPaper.reset();
     CloseQuestionBankStore(rig.ctx());
     QCOMPARE(fileBytes(file), before);
+}
+
 // Counts, flags, the session's order and its keys are those the statements of the statement table
 // give when run as written on a bank of the one-table layout, from leftovers of every kind, for a
 // bank of either layout; the same choice taken up again writes no row and keeps the order.

@@ -20,7 +20,8 @@ namespace {
 const QString table = QStringLiteral("cwkjzt13");
 
 // A bank of `n` questions with long texts, many pages long, so that a page in the middle holds
-// question rows only.
+// question rows only. Kept in the one table of earlier builds, so that every statement below meets
+// the page: flagging reads no text in a bank with its texts apart.
 void makeLongBank(const QString& file, int n)
 {
     QList<Question> rows;
@@ -30,6 +31,10 @@ void makeLongBank(const QString& file, int n)
         rows << q;
     }
     makeBankFile(file, table, rows);
+    Connection c;
+    c.open(file, password);
+    makeOneTableLayout(c, table);
+    c.executeRaw(QStringLiteral("VACUUM")); // no free pages of the tables it had before
 }
 
 void damageTheMiddle(const QString& file)
