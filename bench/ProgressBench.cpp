@@ -49,6 +49,7 @@ struct ProgressData {
     QTemporaryDir dir;
     AppContext ctx;
     int pageSize = 0;
+    int scoreRows = 0; // the 10,000 added and any the cached folder held already (session_peak stores some)
 
     ProgressData() : bank(syntheticBank(bankQuestions, defaultBankCache()))
     {
@@ -74,6 +75,7 @@ struct ProgressData {
                        i % 3 ? 0.0 : 100.0, 100, 90 + i % 10, QStringLiteral("1:05:09")});
         }
         c.commit();
+        scoreRows = c.scalar(QStringLiteral("select count(*) from score")).toInt();
     }
 };
 
@@ -167,7 +169,7 @@ void BM_ProgressWindow(benchmark::State& state)
         QCoreApplication::processEvents();
         state.PauseTiming();
         if (!w || !w->isVisible() ||
-            w->Chart->trend().exams.size() + w->Chart->trend().practice.size() != historyRows ||
+            w->Chart->trend().exams.size() + w->Chart->trend().practice.size() != d.scoreRows ||
             w->weakSpots().byChapter.size() != 20 || !desk.messages.isEmpty()) {
             state.SkipWithError("the progress window did not show every row and chapter");
             break;
@@ -194,7 +196,7 @@ void BM_ProgressWindowBaseline(benchmark::State& state)
     for (auto _ : state) {
         {
             RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
-            if (score.readAll(scoreRowsSql) != historyRows) {
+            if (score.readAll(scoreRowsSql) != d.scoreRows) {
                 state.SkipWithError("rows missing");
                 break;
             }
@@ -264,7 +266,7 @@ void BM_ScoreTrend(benchmark::State& state)
     ProgressData& d = data();
     for (auto _ : state) {
         const ScoreTrend t = BuildScoreTrend(ReadScoreRows(d.ctx));
-        if (t.exams.size() + t.practice.size() != historyRows) {
+        if (t.exams.size() + t.practice.size() != d.scoreRows) {
             state.SkipWithError("rows missing");
             break;
         }
@@ -302,7 +304,7 @@ void BM_ScoreTrendBaseline(benchmark::State& state)
     ProgressData& d = data();
     for (auto _ : state) {
         RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
-        if (score.readAll(scoreRowsSql) != historyRows) {
+        if (score.readAll(scoreRowsSql) != d.scoreRows) {
             state.SkipWithError("rows missing");
             break;
         }
