@@ -82,7 +82,6 @@ struct BoardRig {
         board = qobject_cast<PracticeBoard*>(hub->show(name));
         if (!board || !board->isBrowserBoard())
             throw std::runtime_error("the session did not open on the browser board");
-        attachBoardLayout(*board, BoardKind::Formlxdt);
         // A question with its texts, as a learner reads one.
         board->ShowPracticeQuestion();
         flushEvents();
@@ -107,10 +106,11 @@ std::unique_ptr<BoardRig>& boardRig()
 void BM_ApplyLayout(benchmark::State& state)
 {
     BoardRig& r = *boardRig();
-    BoardLayout* layout = boardLayoutOf(*r.board);
+    // A copy of the board's own layout: the same snapshot, placing the same controls.
+    BoardLayout layout = r.board->boardLayout();
     int i = 0;
     for (auto _ : state) {
-        layout->placeForClient(clientSizes[i++ % std::size(clientSizes)]);
+        layout.placeForClient(clientSizes[i++ % std::size(clientSizes)]);
         benchmark::ClobberMemory();
     }
     r.board->resize(clientSizes[0]);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 
 BoardLayout::BoardLayout(BoardKind kind) : m_kind(kind) {}
 
@@ -72,38 +71,4 @@ void BoardLayout::applyTextFont()
         f.setBold(m_bold);
         w->setFont(f);
     }
-}
-
-BoardLayoutHook::BoardLayoutHook(QWidget& board, BoardKind kind) : QObject(&board), m_board(board), m_layout(kind)
-{
-    setObjectName(QStringLiteral("BoardLayout"));
-    m_layout.CaptureLayout(board);
-    board.installEventFilter(this);
-    if (QComboBox* box = m_layout.sizeBox())
-        connect(box, &QComboBox::textActivated, this, [this] { m_layout.ApplyTextSize(); });
-    if (QCheckBox* box = m_layout.boldBox())
-        connect(box, &QCheckBox::toggled, this, [this] { m_layout.ApplyTextBold(); });
-}
-
-bool BoardLayoutHook::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == &m_board) {
-        // A board restored from the task bar may have been resized while it was minimised.
-        if (event->type() == QEvent::Resize || (event->type() == QEvent::WindowStateChange && !m_board.isMinimized()))
-            m_layout.ApplyLayout(m_board);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-BoardLayout& attachBoardLayout(QWidget& board, BoardKind kind)
-{
-    if (BoardLayout* existing = boardLayoutOf(board))
-        return *existing;
-    return (new BoardLayoutHook(board, kind))->layout();
-}
-
-BoardLayout* boardLayoutOf(QWidget& board)
-{
-    auto* hook = board.findChild<BoardLayoutHook*>(QStringLiteral("BoardLayout"), Qt::FindDirectChildrenOnly);
-    return hook ? &hook->layout() : nullptr;
 }

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -61,24 +60,3 @@ class BoardLayout {
     double m_points = designTextPoints;
     bool m_bold = false;
 };
-
-// Attaches a BoardLayout to a board: the snapshot is taken at once, the layout is applied at every
-// resize of the board (the first comes when it is shown) and when it comes back from being minimised,
-// picking an entry of Combo3 sets the text size and Check6 the weight. Lives as a child of the board.
-class BoardLayoutHook : public QObject {
-    Q_OBJECT
-  public:
-    BoardLayoutHook(QWidget& board, BoardKind kind);
-    BoardLayout& layout() { return m_layout; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    QWidget& m_board;
-    BoardLayout m_layout;
-};
-
-BoardLayout& attachBoardLayout(QWidget& board, BoardKind kind);
-// The layout attached to a board, or nullptr.
-BoardLayout* boardLayoutOf(QWidget& board);

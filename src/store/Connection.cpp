@@ -57,6 +57,12 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
             // The key is only checked when the first page is read; nothing is written before that.
             rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
         }
+        if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+            // The engine opens a file the system will not let it write read-only, without a word;
+            // every judgement and score would then fail later. Said now, by its cause.
+            sqlite3_close(db);
+            throw storeFaultError(StoreFault::ReadOnly, file);
+        }
         if (rc == SQLITE_OK) {
             m_db = db;
             m_path = path;

@@ -181,7 +181,7 @@ struct Rig : WindowRig {
 const BoardLayout* layoutOf(QWidget* b, BoardKind kind)
 {
     auto* board = qobject_cast<AnswerBoard*>(b);
-    const BoardLayout* layout = board ? &board->boardLayout() : boardLayoutOf(*b);
+    const BoardLayout* layout = board ? &board->boardLayout() : nullptr;
     return layout && layout->kind() == kind && layout->isCaptured() ? layout : nullptr;
 }
 

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <grp.h>
 #include <sqlcipher/sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixture;
@@ -82,6 +84,36 @@ template <typename Call> QString faultOf(Call call, QString* message = nullptr)
         return faultName(e.fault());
     }
     return QStringLiteral("none");
+}
+
+// The user the read-only cases run as when the tests run as the superuser, who may write anywhere.
+constexpr uid_t ordinaryUser = 65534; // nobody
+
+// The fault that opening `file` meets in a child process running as `ordinaryUser`, or "none";
+// "no message" when the message does not name the file.
+QString faultOfOpenAsOrdinaryUser(const QString& file, const QByteArray& key)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 99;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryUser) != 0 || ::setuid(ordinaryUser) != 0)
+            ::_exit(98);
+        try {
+            Connection c;
+            c.setBusyTimeout(50);
+            c.open(file, key);
+        } catch (const StoreError& e) {
+            code = e.message().contains(QDir::toNativeSeparators(file)) ? 100 + int(e.fault()) : 97;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return QStringLiteral("child failed");
+    const int code = WEXITSTATUS(status);
+    if (code >= 100)
+        return faultName(StoreFault(code - 100));
+    return code == 99 ? QStringLiteral("none") : QStringLiteral("child exit %1").arg(code);
 }
 
 } // namespace
@@ -166,6 +198,8 @@ class TestStoreFaults : public QObject {
                                                  << "busy";
         QTest::newRow("read-only folder") << "read-only folder"
                                           << "read-only";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "read-only";
     }
     void openFailuresByCause()
     {
@@ -192,10 +226,30 @@ class TestStoreFaults : public QObject {
             holder.open(file, password);
             holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
-        } else if (setup == u"read-only folder") {
-            if (::geteuid() == 0)
-                QSKIP("the superuser may write into a read-only folder");
-            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (setup.startsWith(u"read-only")) {
+            // The superuser writes anywhere: the file and its folder then belong to an ordinary user,
+            // who opens the file in a child process.
+            const bool asOrdinaryUser = ::geteuid() == 0;
+            if (asOrdinaryUser) {
+                for (const QString& path : {dir.path(), file})
+                    QVERIFY(::chown(QFile::encodeName(path).constData(), ordinaryUser, ordinaryUser) == 0);
+            }
+            if (setup == u"read-only folder")
+                QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            else
+                QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+            const QByteArray before = fileBytes(file);
+            if (asOrdinaryUser) {
+                QCOMPARE(faultOfOpenAsOrdinaryUser(file, key), fault);
+            } else {
+                Connection c;
+                QString message;
+                QCOMPARE(faultOf([&] { c.open(file, key); }, &message), fault);
+                QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
+            }
+            QCOMPARE(fileBytes(file), before);
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            return;
         }
         const QByteArray before = fileBytes(file);
         Connection c;
