@@ -2,6 +2,7 @@
 #include "AppContext.h"
 #include "BusyIndicator.h"
 #include "Desktop.h"
+#include "DrillError.h"
 #include "ScoreRecord.h"
 #include "SessionAssembly.h"
 #include "StoreError.h"
@@ -692,13 +693,18 @@ void PracticeBoard::Label13_Click()
     cancelDelays();
     ctx().session.BrowserBoardActive = isBrowserBoard();
     QWidget* editor = nullptr;
+    QString why;
     try {
         editor = hub().show(QStringLiteral("Form2"));
-    } catch (const StoreError&) {
-        editor = nullptr;
+    } catch (const DrillError& e) {
+        why = e.message();
     }
     if (!editor) {
-        tell(QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！"));
+        // The board stays; the learner is told what stood in the way when it is known.
+        QString text = QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！");
+        if (!why.isEmpty())
+            text += u'\n' + why;
+        tell(text);
         return;
     }
     hide();

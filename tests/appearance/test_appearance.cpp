@@ -876,7 +876,10 @@ void TestAppearance::unreadableSettingsKeepTheBoard()
     QVERIFY(!rig.colourEditor());
     QVERIFY(b->isVisible());
     QCOMPARE(rig.desk.messages.size(), 1);
-    QVERIFY(rig.desk.messages[0].text.startsWith(QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！")));
+    const QString text = rig.desk.messages[0].text;
+    QVERIFY(text.startsWith(QStringLiteral("您的操作系统暂不支持此功能，请与开发者联系！\n")));
+    // The learner is told what stood in the way: the missing settings file, by name.
+    QVERIFY2(text.contains(QStringLiteral("score.dat")), qPrintable(text));
     QVERIFY(!rig.ctx().ScoreStore);
 }
 
