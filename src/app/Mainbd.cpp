@@ -258,8 +258,12 @@ void Mainbd::Command3_Click()
 
 void Mainbd::openLink(const QString& target)
 {
-    if (!target.isEmpty())
-        m_hub.desktop().openLink(target);
+    if (target.isEmpty() || m_hub.desktop().openLink(target))
+        return;
+    // Nothing on this computer opens the link: said rather than a click that does nothing.
+    m_hub.desktop().message(
+        this, QStringLiteral("无法打开链接“%1”：这台电脑上没有能打开它的程序（例如网页浏览器）。").arg(target),
+        m_hub.context().settings.BrandLine, MsgButtons::Ok);
 }
 
 void Mainbd::Label2_Click()

@@ -29,7 +29,7 @@ class ScriptedDesktop : public Desktop {
     bool openLink(const QString& target) override
     {
         links << target;
-        return true;
+        return linksWork;
     }
     void playSound(const QString& file) override { sounds << file; }
     bool startCalculator() override
@@ -59,6 +59,7 @@ class ScriptedDesktop : public Desktop {
     std::function<void()> duringMessage;
     QList<MsgAnswer> answers;
     QStringList links;
+    bool linksWork = true;
     QStringList sounds;
     int calculatorStarts = 0;
     bool calculatorWorks = true;

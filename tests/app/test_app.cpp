@@ -213,6 +213,16 @@ void TestApp::linkLabelsOpenTheirTargets()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(rig.desk.links, QStringList{target});
+    QVERIFY(rig.desk.messages.isEmpty());
+
+    // A computer with nothing to open the link with says so instead of doing nothing.
+    rig.desk.linksWork = false;
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(rig.desk.links.size(), 2);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.contains(target), qPrintable(rig.desk.messages[0].text));
+    QCOMPARE(rig.desk.messages[0].title, QStringLiteral("梅花财会工作室"));
+    QVERIFY(board->isVisible());
 }
 
 void TestApp::hiddenLinksStayHiddenWithoutTargets()
