@@ -94,6 +94,10 @@ std::optional<QString> EditorRefusal(const EditorQuestion& q)
             return incompleteQuestionMessage;
     if (!isStorableAnswer(q.answer, q.type))
         return noAnswerMessage;
+    if (q.type == 3 && q.answer != QLatin1String("1") && q.answer != QLatin1String("2"))
+        return trueFalseAnswerMessage;
+    if (q.type != 3 && q.answer.contains(u'5') && q.options[4].isEmpty())
+        return answerWithoutOptionEMessage;
     return std::nullopt;
 }
 

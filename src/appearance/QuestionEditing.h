@@ -37,6 +37,11 @@ bool isStorableAnswer(const QString& answer, int tx);
 
 inline const QString incompleteQuestionMessage = QStringLiteral("题目和ABCD选项请填写完整！");
 inline const QString noAnswerMessage = QStringLiteral("请选择正确答案！");
+// An answer the practice and exam boards could never take: they show no option E without its text,
+// and only A and B (正确, 错误) for a true/false question.
+inline const QString answerWithoutOptionEMessage =
+    QStringLiteral("正确答案中有E，但E选项没有内容：请填写E选项，或另选正确答案！");
+inline const QString trueFalseAnswerMessage = QStringLiteral("判断题的正确答案只能是A（正确）或B（错误）！");
 // Why "保存后返回" must not save yet, or nothing when it may.
 std::optional<QString> EditorRefusal(const EditorQuestion& q);
 

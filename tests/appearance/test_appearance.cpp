@@ -1002,8 +1002,23 @@ void TestAppearance::singleAnswerChoice()
     click(e->Option1[4]);
     QCOMPARE(e->Label6->text(), QStringLiteral("5"));
     QVERIFY(!e->Option1[2]->isChecked());
+    // The question has no option E: the board would never offer the answer, so it is not stored.
     click(e->Command6);
+    QCOMPARE(rig.desk.messageTexts(),
+             QStringList{QStringLiteral("正确答案中有E，但E选项没有内容：请填写E选项，或另选正确答案！")});
+    QVERIFY(e->isVisible());
+    QCOMPARE(rig.stored(1, QStringLiteral("da")).toString(), QStringLiteral("3"));
+    type(e->Text8, QStringLiteral("选项戊"));
+    click(e->Command6);
+    QVERIFY(rig.gone("FormUp"));
     QCOMPARE(rig.stored(1, QStringLiteral("da")).toString(), QStringLiteral("5"));
+    QCOMPARE(rig.stored(1, QStringLiteral("E")).toString(), QStringLiteral("选项戊"));
+    // The board offers E now, and takes it as right.
+    PracticeBoard* b = rig.board;
+    QVERIFY(b->isVisible());
+    QVERIFY(b->Label3[4]->isVisible());
+    click(b->Label3[4]);
+    QVERIFY(b->Label11->isVisible());
 }
 
 void TestAppearance::answerControlsByType_data()
