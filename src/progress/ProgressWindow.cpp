@@ -277,9 +277,28 @@ void ProgressWindow::placeBesideHistory()
     move(p.window);
 }
 
+// A practice session or a mock exam still running: its board or answer sheet is open and it holds the
+// paper. The history and this window stay open while the learner goes on from the main board.
+bool ProgressWindow::sessionRunning() const
+{
+    if (m_hub.context().session.SessionPaper)
+        return true;
+    for (const QString& name :
+         {QStringLiteral("Formcsdt"), QStringLiteral("Form4"), QStringLiteral("Formlxty"), QStringLiteral("Formlxdt")})
+        if (m_hub.find(name))
+            return true;
+    return false;
+}
+
 void ProgressWindow::practise(const WeakSpot& spot)
 {
     AppContext& ctx = m_hub.context();
+    // Smart selection starts afresh: it would take the running session's paper and bank connection away.
+    if (sessionRunning()) {
+        m_hub.desktop().message(this, QStringLiteral("练习或模拟考试还没有结束，请先结束它，再从这里去练习。"),
+                                ctx.settings.BrandLine, MsgButtons::Ok, true);
+        return;
+    }
     // What "下一步" on the main board and the catalogue's entry set on the usual way in.
     ctx.BankCipherAlphabet = ctx.keys.bankAlphabet;
     chooseCatalogueBank(ctx.bank);

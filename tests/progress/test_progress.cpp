@@ -2,11 +2,14 @@
 // the bank builder: the button that opens it, the trend it draws, the weak spots it lists, and
 // "去练习" landing in the real smart selection with the chapter and filter chosen.
 #include "AppContext.h"
+#include "BankCatalogue.h"
+#include "ExamAssembly.h"
 #include "Form1.h"
 #include "ProgressWindow.h"
 #include "Recordset.h"
 #include "ScoreRecord.h"
 #include "Selmnsj.h"
+#include "SessionAssembly.h"
 #include "SettingsRecord.h"
 #include "TestData.h"
 #include "TestFiles.h"
@@ -167,6 +170,8 @@ class TestProgress : public QObject {
     void practiseOpensSmartSelection();
     void practiseThenPracticeModeStartsOnThoseQuestions();
     void practiseWhenTheBankCannotOpen();
+    void practiseWhileASessionRuns_data();
+    void practiseWhileASessionRuns();
 };
 
 // --- The score history's button ------------------------------------------------------------
@@ -556,6 +561,55 @@ void TestProgress::practiseWhenTheBankCannotOpen()
     QCOMPARE(rig.progress(), p);
     QVERIFY(rig.history());
     QVERIFY(rig.hub->find(QStringLiteral("Mainbd")));
+}
+
+void TestProgress::practiseWhileASessionRuns_data()
+{
+    QTest::addColumn<QString>("board");
+    // The history and this window stay open while the learner goes on from the main board.
+    QTest::newRow("mock exam") << QStringLiteral("Formcsdt");
+    QTest::newRow("answer sheet") << QStringLiteral("Form4");
+    QTest::newRow("practice") << QStringLiteral("Formlxty");
+}
+
+// "去练习" while a mock exam or a practice session runs would open smart selection, which starts
+// afresh: the running paper and its bank connection would go, and the board would stop moving.
+void TestProgress::practiseWhileASessionRuns()
+{
+    QFETCH(QString, board);
+    Rig rig;
+    rig.standIn(QStringLiteral("Formcsdt"));
+    rig.standIn(QStringLiteral("Form4"));
+    AppContext& ctx = rig.ctx();
+    ProgressWindow* p = rig.open();
+    QVERIFY(p);
+
+    chooseCatalogueBank(ctx.bank);
+    OpenQuestionBankStore(ctx);
+    if (board == QStringLiteral("Formlxty")) {
+        ctx.bank.ChapterFilter = QStringLiteral(" and th= 1");
+        ctx.settings.composition = ExamComposition{3, 1, 0, 0, 0};
+        QCOMPARE(AssemblePracticeSession(ctx), board);
+    } else {
+        QCOMPARE(AssembleExamPaper(ctx, 1, QStringLiteral("财会真题模拟卷甲")), ExamPaperResult::Ready);
+    }
+    QVERIFY(rig.hub->show(board));
+    rig.hub->unload(rig.hub->find(QStringLiteral("Mainbd")));
+    rig.flush();
+    const Recordset* paper = ctx.session.SessionPaper.get();
+    const Connection* store = ctx.QuestionBankStore.get();
+    QVERIFY(paper && store);
+
+    QTest::mouseClick(p->chapterButtons()[0], Qt::LeftButton);
+    QVERIFY(!rig.selection());
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages[0].text, QStringLiteral("练习或模拟考试还没有结束，请先结束它，再从这里去练习。"));
+    QCOMPARE(ctx.session.SessionPaper.get(), paper);
+    QCOMPARE(ctx.QuestionBankStore.get(), store);
+    QCOMPARE(ctx.session.SessionPaper->absolutePosition(), 1);
+    QVERIFY(rig.hub->find(board));
+    QCOMPARE(rig.progress(), p);
+    QVERIFY(rig.history());
 }
 
 QTEST_MAIN(TestProgress)
