@@ -5,11 +5,6 @@
 
 namespace {
 
-struct ScoreStoreGuard {
-    AppContext& ctx;
-    ~ScoreStoreGuard() { CloseScoreStore(ctx); }
-};
-
 QString valueText(const QVariant& v)
 {
     if (v.isNull())
@@ -27,9 +22,8 @@ QString valueText(const QVariant& v)
 
 ScoreHistory ReadScoreHistory(AppContext& ctx)
 {
-    OpenScoreStore(ctx);
-    ScoreStoreGuard guard{ctx};
-    Recordset rs(*ctx.ScoreStore, QStringLiteral("select * from score order by  交卷时间 desc "),
+    const ScoreStoreUse store(ctx);
+    Recordset rs(store.connection(), QStringLiteral("select * from score order by  交卷时间 desc "),
                  CursorKind::ForwardOnly);
     ScoreHistory h;
     const int fields = rs.fieldCount();

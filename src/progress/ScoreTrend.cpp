@@ -6,11 +6,6 @@
 
 namespace {
 
-struct ScoreStoreGuard {
-    AppContext& ctx;
-    ~ScoreStoreGuard() { CloseScoreStore(ctx); }
-};
-
 const QString examMode = QStringLiteral("全真模式");
 const QString practiceMode = QStringLiteral("练习模式");
 
@@ -126,9 +121,8 @@ ScoreTrend BuildScoreTrend(const QVector<ScoreRow>& rows)
 
 QVector<ScoreRow> ReadScoreRows(AppContext& ctx)
 {
-    OpenScoreStore(ctx);
-    ScoreStoreGuard guard{ctx};
-    Recordset rs(*ctx.ScoreStore, QStringLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid"),
+    const ScoreStoreUse store(ctx);
+    Recordset rs(store.connection(), QStringLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid"),
                  CursorKind::ForwardOnly);
     QVector<ScoreRow> rows;
     rows.reserve(rs.recordCount());

@@ -48,6 +48,20 @@ void CloseScoreStore(AppContext& ctx)
     ctx.ScoreStore.reset();
 }
 
+ScoreStoreUse::ScoreStoreUse(AppContext& ctx) : m_ctx(ctx)
+{
+    if (!ctx.ScoreStore) {
+        OpenScoreStore(ctx);
+        m_opened = true;
+    }
+}
+
+ScoreStoreUse::~ScoreStoreUse()
+{
+    if (m_opened)
+        CloseScoreStore(m_ctx);
+}
+
 void loadKeys(AppContext& ctx)
 {
     ctx.keys = loadStoreKeys(ctx.keyFile());

@@ -128,6 +128,22 @@ void CloseQuestionBankStore(AppContext& ctx);
 void OpenScoreStore(AppContext& ctx);
 void CloseScoreStore(AppContext& ctx);
 
+// The score store for one read of the score rows: opened for it and closed after it, unless it is
+// open already. The colour editor holds it open with its cursor on the settings row while the score
+// history, which stays open beside the boards, may be refreshed; that connection must outlive the read.
+class ScoreStoreUse {
+  public:
+    explicit ScoreStoreUse(AppContext& ctx); // throws StoreError
+    ~ScoreStoreUse();
+    ScoreStoreUse(const ScoreStoreUse&) = delete;
+    ScoreStoreUse& operator=(const ScoreStoreUse&) = delete;
+    Connection& connection() const { return *m_ctx.ScoreStore; }
+
+  private:
+    AppContext& m_ctx;
+    bool m_opened = false;
+};
+
 // Reads the key file into ctx.keys (throws StoreError).
 void loadKeys(AppContext& ctx);
 

@@ -1,10 +1,12 @@
 // The answer sheet and the score history, driven through the real hub on data files made by the bank
 // builder: places, fonts and colours, the items and rows they show, and where their buttons lead.
 #include "AppHub.h"
+#include "ColourScheme.h"
 #include "Connection.h"
 #include "ExamAssembly.h"
 #include "ExamMarking.h"
 #include "Form1.h"
+#include "Form2.h"
 #include "Form4.h"
 #include "Recordset.h"
 #include "ScoreRecord.h"
@@ -186,6 +188,7 @@ class TestExamWindows : public QObject {
     void historyNewestFirstAndRefresh();
     void historyRefreshThatFailsKeepsTheRows();
     void historyExitCloses();
+    void historyRefreshLeavesTheColourEditorsStore();
 };
 
 // --- Answer sheet ----------------------------------------------------------------------------
@@ -570,6 +573,39 @@ void TestExamWindows::historyExitCloses()
     QVERIFY(f);
     f->close();
     QVERIFY(!rig.history());
+}
+
+// The score history stays open while the learner goes on from the main board. The colour editor,
+// opened from a practice board, holds the score store open with its cursor on the settings row:
+// "刷新" meanwhile reads through that connection and leaves it open, and the colours are still saved.
+void TestExamWindows::historyRefreshLeavesTheColourEditorsStore()
+{
+    Rig rig(paperBank(1, 0));
+    rig.hub->registerWindowClass<Form2>(QStringLiteral("Form2"));
+    rig.storeRow(QStringLiteral("练习模式"), 57, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    auto* f = qobject_cast<Form1*>(rig.hub->show(QStringLiteral("Form1")));
+    QVERIFY(f);
+    auto* editor = qobject_cast<Form2*>(rig.hub->show(QStringLiteral("Form2")));
+    QVERIFY(editor);
+    const Connection* held = rig.ctx().ScoreStore.get();
+    QVERIFY(held);
+
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    QCOMPARE(f->lstv->model()->rowCount(), 1);
+    QCOMPARE(rig.ctx().ScoreStore.get(), held);
+
+    QTest::mouseClick(editor->Command1, Qt::LeftButton); // "默认1黑底"
+    QTest::mouseClick(editor->Command2, Qt::LeftButton); // "保存"
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages[0].text, QStringLiteral("颜色更改已保存！"));
+    Connection c;
+    c.open(rig.ctx().scoreFile(), rig.ctx().keys.password);
+    QCOMPARE(c.scalar(QStringLiteral("select TBcolor from regid")).toInt(), BuiltInScheme(1).TBcolor);
+    QTest::mouseClick(editor->Command3, Qt::LeftButton); // "返回" lets the store go
+    QVERIFY(!rig.ctx().ScoreStore);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    QCOMPARE(f->lstv->model()->rowCount(), 1);
+    QVERIFY(!rig.ctx().ScoreStore);
 }
 
 QTEST_MAIN(TestExamWindows)

@@ -172,6 +172,7 @@ class TestProgress : public QObject {
     void practiseWhenTheBankCannotOpen();
     void practiseWhileASessionRuns_data();
     void practiseWhileASessionRuns();
+    void openingLeavesAHeldScoreStore();
 };
 
 // --- The score history's button ------------------------------------------------------------
@@ -610,6 +611,27 @@ void TestProgress::practiseWhileASessionRuns()
     QVERIFY(rig.hub->find(board));
     QCOMPARE(rig.progress(), p);
     QVERIFY(rig.history());
+}
+
+// The colour editor holds the score store open with its cursor on the settings row while the history
+// and this window, left open beside the boards, are opened: they read through that connection.
+void TestProgress::openingLeavesAHeldScoreStore()
+{
+    Rig rig;
+    rig.storeRow(QStringLiteral("全真模式"), 80, at(1, 9));
+    AppContext& ctx = rig.ctx();
+    OpenScoreStore(ctx);
+    const Connection* held = ctx.ScoreStore.get();
+    {
+        Recordset regid(*ctx.ScoreStore, QStringLiteral("regid"), CursorKind::Keyset);
+        ProgressWindow* p = rig.open();
+        QVERIFY(p);
+        QCOMPARE(p->Chart->trend().exams.size(), 1);
+        QCOMPARE(ctx.ScoreStore.get(), held);
+        regid.moveLast();
+        QCOMPARE(regid.field(QStringLiteral("TBcolor")).toInt(), ctx.settings.colours.TBcolor);
+    }
+    CloseScoreStore(ctx);
 }
 
 QTEST_MAIN(TestProgress)
