@@ -4,17 +4,20 @@
 
 namespace {
 
-enum class Unit { Hour, Day, Week, Month, Year };
+enum class Unit { Minute, Hour, Day, Week, Month, Year };
 
 struct Step {
     Unit unit;
     int n;
 };
 
-const Step steps[] = {{Unit::Hour, 1},  {Unit::Hour, 2},  {Unit::Hour, 3},  {Unit::Hour, 6},  {Unit::Hour, 12},
-                      {Unit::Day, 1},   {Unit::Day, 2},   {Unit::Week, 1},  {Unit::Week, 2},  {Unit::Month, 1},
-                      {Unit::Month, 2}, {Unit::Month, 3}, {Unit::Month, 6}, {Unit::Year, 1},  {Unit::Year, 2},
-                      {Unit::Year, 5},  {Unit::Year, 10}, {Unit::Year, 20}, {Unit::Year, 50}, {Unit::Year, 100}};
+// Minutes first: two sessions a few minutes apart leave no whole hour inside the range.
+const Step steps[] = {{Unit::Minute, 1},  {Unit::Minute, 2}, {Unit::Minute, 5}, {Unit::Minute, 10}, {Unit::Minute, 15},
+                      {Unit::Minute, 30}, {Unit::Hour, 1},   {Unit::Hour, 2},   {Unit::Hour, 3},    {Unit::Hour, 6},
+                      {Unit::Hour, 12},   {Unit::Day, 1},    {Unit::Day, 2},    {Unit::Week, 1},    {Unit::Week, 2},
+                      {Unit::Month, 1},   {Unit::Month, 2},  {Unit::Month, 3},  {Unit::Month, 6},   {Unit::Year, 1},
+                      {Unit::Year, 2},    {Unit::Year, 5},   {Unit::Year, 10},  {Unit::Year, 20},   {Unit::Year, 50},
+                      {Unit::Year, 100}};
 
 // The first tick of a step at or after `t`.
 QDateTime firstTick(const QDateTime& t, Step s)
@@ -22,6 +25,11 @@ QDateTime firstTick(const QDateTime& t, Step s)
     const QDate d = t.date();
     QDateTime tick;
     switch (s.unit) {
+    case Unit::Minute: {
+        const int minute = t.time().minute() / s.n * s.n;
+        tick = QDateTime(d, QTime(t.time().hour(), minute), t.timeSpec());
+        break;
+    }
     case Unit::Hour: {
         const int hour = t.time().hour() / s.n * s.n;
         tick = QDateTime(d, QTime(hour, 0), t.timeSpec());
@@ -46,6 +54,8 @@ QDateTime firstTick(const QDateTime& t, Step s)
 QDateTime next(const QDateTime& t, Step s)
 {
     switch (s.unit) {
+    case Unit::Minute:
+        return t.addSecs(qint64(s.n) * 60);
     case Unit::Hour:
         return t.addSecs(qint64(s.n) * 3600);
     case Unit::Day:
@@ -77,9 +87,10 @@ QVector<QDateTime> ticksOf(const TimeRange& r, Step s, int limit)
 QString label(const QDateTime& t, Unit unit, bool first)
 {
     switch (unit) {
+    case Unit::Minute:
     case Unit::Hour:
-        // Hours say which day they belong to at midnight, and at the first tick.
-        if (t.time().hour() == 0)
+        // Hours and minutes say which day they belong to at midnight, and at the first tick.
+        if (t.time() == QTime(0, 0))
             return t.toString(QStringLiteral("M月d日"));
         return first ? t.toString(QStringLiteral("M月d日 H:mm")) : t.toString(QStringLiteral("H:mm"));
     case Unit::Day:

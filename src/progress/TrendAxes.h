@@ -24,7 +24,7 @@ struct TimeRange {
 // a whole day around a single moment.
 TimeRange chartTimeRange(const QDateTime& first, const QDateTime& last);
 
-// At most `maxTicks` ticks at whole hours, days, weeks (Mondays), months or years inside the range,
+// At most `maxTicks` ticks at whole minutes, hours, days, weeks (Mondays), months or years inside the range,
 // labelled "9:00" (with the day at midnight and at the first tick), "5月1日", "2024年5月" or "2024年"
 // as the step asks.
 QVector<TimeTick> timeTicks(const TimeRange& range, int maxTicks);

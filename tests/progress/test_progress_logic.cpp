@@ -278,6 +278,16 @@ void TestProgressLogic::timeTicks_data()
                            << QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC) << 6
                            << QStringList{"2020年", "2021年", "2022年", "2023年", "2024年"}
                            << QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    // Two exams a few minutes apart (the range chartTimeRange gives them): no whole hour falls inside.
+    QTest::newRow("a few minutes: minutes")
+        << at(5, 1, 9, 51) << at(5, 1, 9, 55) << 6 << QStringList{"5月1日 9:51", "9:52", "9:53", "9:54", "9:55"}
+        << at(5, 1, 9, 51);
+    QTest::newRow("an hour: ten minutes")
+        << at(5, 1, 13, 17) << at(5, 1, 14, 12) << 6
+        << QStringList{"5月1日 13:20", "13:30", "13:40", "13:50", "14:00", "14:10"} << at(5, 1, 13, 20);
+    QTest::newRow("across midnight: half hours")
+        << at(5, 1, 22, 50) << at(5, 2, 1, 10) << 6 << QStringList{"5月1日 23:00", "23:30", "5月2日", "0:30", "1:00"}
+        << at(5, 1, 23);
     QTest::newRow("empty range") << at(5, 1) << at(5, 1) << 6 << QStringList{} << QDateTime();
 }
 
