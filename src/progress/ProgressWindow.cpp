@@ -312,8 +312,9 @@ void ProgressWindow::practise(const WeakSpot& spot)
         m_hub.desktop().message(
             selection, QStringLiteral("没能在智能选题中选好“%1”，请您自己选择章节和做题记录。").arg(spot.caption),
             ctx.settings.BrandLine, MsgButtons::Ok, true);
-    // The learner goes on from smart selection; every way back leads to a main board loaded anew.
-    for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("Mainbd")})
+    // The learner goes on from smart selection; every way back leads to a main board loaded anew. The
+    // catalogue goes too when the learner had gone on to it with these windows open.
+    for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("Mainbd"), QStringLiteral("Seltkfg")})
         if (QWidget* w = m_hub.find(name))
             m_hub.unload(w);
     m_hub.unload(this);

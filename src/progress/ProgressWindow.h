@@ -41,7 +41,8 @@ class ProgressWindow : public QWidget {
 
     // "去练习" of one weak spot: the catalogue's bank is chosen, smart selection opens on the spot's
     // chapter or type with the filter "一次及以上做错", and the main board, the score history and this
-    // window make way for it. Refused with a message while a practice session or a mock exam runs.
+    // window (and the catalogue, if open) make way for it. Refused with a message while a practice session or a mock
+    // exam runs.
     void practise(const WeakSpot& spot);
     void Command1_Click();
 

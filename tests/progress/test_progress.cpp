@@ -172,6 +172,7 @@ class TestProgress : public QObject {
     void practiseWhenTheBankCannotOpen();
     void practiseWhileASessionRuns_data();
     void practiseWhileASessionRuns();
+    void practiseFromBesideTheCatalogue();
     void openingLeavesAHeldScoreStore();
 };
 
@@ -632,6 +633,25 @@ void TestProgress::openingLeavesAHeldScoreStore()
         QCOMPARE(regid.field(QStringLiteral("TBcolor")).toInt(), ctx.settings.colours.TBcolor);
     }
     CloseScoreStore(ctx);
+}
+
+// The history and this window stay open while the learner goes on to the catalogue: "去练习" from
+// there leaves smart selection alone on the way, as the catalogue's own entry would.
+void TestProgress::practiseFromBesideTheCatalogue()
+{
+    Rig rig;
+    ProgressWindow* p = rig.open();
+    QVERIFY(p);
+    QVERIFY(rig.hub->show(QStringLiteral("Seltkfg")));
+    rig.hub->unload(rig.hub->find(QStringLiteral("Mainbd")));
+    rig.flush();
+    QTest::mouseClick(p->chapterButtons()[0], Qt::LeftButton);
+    rig.flush();
+    QVERIFY(rig.selection());
+    QVERIFY(rig.desk.messages.isEmpty());
+    QVERIFY(!rig.hub->find(QStringLiteral("Seltkfg")));
+    QVERIFY(!rig.history());
+    QVERIFY(!rig.progress());
 }
 
 QTEST_MAIN(TestProgress)
