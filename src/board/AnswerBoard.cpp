@@ -329,5 +329,5 @@ void AnswerBoard::Check6_Click()
 void AnswerBoard::Image1_Click()
 {
     if (!m_hub.desktop().startCalculator())
-        tell(QStringLiteral("无法启动计算器。"));
+        tell(QStringLiteral("无法启动计算器：这台电脑上没有找到能启动的计算器程序。"));
 }

@@ -602,7 +602,8 @@ void TestExamBoard::textSizeWeightAndCalculator()
     QVERIFY(rig.desk.messages.isEmpty());
     rig.desk.calculatorWorks = false;
     click(b->Image1);
-    QCOMPARE(rig.desk.messageTexts(), QStringList{QStringLiteral("无法启动计算器。")});
+    QCOMPARE(rig.desk.messageTexts(),
+             QStringList{QStringLiteral("无法启动计算器：这台电脑上没有找到能启动的计算器程序。")});
 }
 
 void TestExamBoard::keys()

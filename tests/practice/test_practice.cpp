@@ -1392,7 +1392,7 @@ void TestPractice::editorLinksCalculatorAndColours()
     click(b->Image1);
     QCOMPARE(rig.desk.calculatorStarts, 1);
     QCOMPARE(rig.desk.messages.size(), 2);
-    QCOMPARE(rig.desk.messages.last().text, QStringLiteral("无法启动计算器。"));
+    QCOMPARE(rig.desk.messages.last().text, QStringLiteral("无法启动计算器：这台电脑上没有找到能启动的计算器程序。"));
     rig.desk.calculatorWorks = true;
     click(b->Image1);
     QCOMPARE(rig.desk.messages.size(), 2);
