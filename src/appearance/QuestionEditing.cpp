@@ -87,16 +87,17 @@ bool isStorableAnswer(const QString& answer, int tx)
 
 std::optional<QString> EditorRefusal(const EditorQuestion& q)
 {
-    if (q.questionText.isEmpty())
+    // Blanks alone count as no text, as the bank's own check counts them.
+    if (q.questionText.trimmed().isEmpty())
         return incompleteQuestionMessage;
     for (int k = 0; k < 4; ++k)
-        if (q.options[k].isEmpty())
+        if (q.options[k].trimmed().isEmpty())
             return incompleteQuestionMessage;
     if (!isStorableAnswer(q.answer, q.type))
         return noAnswerMessage;
     if (q.type == 3 && q.answer != QLatin1String("1") && q.answer != QLatin1String("2"))
         return trueFalseAnswerMessage;
-    if (q.type != 3 && q.answer.contains(u'5') && q.options[4].isEmpty())
+    if (q.type != 3 && q.answer.contains(u'5') && q.options[4].trimmed().isEmpty())
         return answerWithoutOptionEMessage;
     return std::nullopt;
 }

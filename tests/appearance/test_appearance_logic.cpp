@@ -513,50 +513,64 @@ void TestAppearanceLogic::refusals_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("tx");
+    QTest::addColumn<QString>("filler"); // what the emptied text holds instead; empty when not given
     const QString incomplete = QStringLiteral("题目和ABCD选项请填写完整！");
     const QString noAnswer = QStringLiteral("请选择正确答案！");
     const QString answerWithoutE = QStringLiteral("正确答案中有E，但E选项没有内容：请填写E选项，或另选正确答案！");
     const QString trueFalse = QStringLiteral("判断题的正确答案只能是A（正确）或B（错误）！");
     QTest::newRow("complete") << ""
                               << "13"
-                              << "" << 2;
+                              << "" << 2 << "";
     QTest::newRow("no question text") << "tm"
-                                      << "13" << incomplete << 2;
+                                      << "13" << incomplete << 2 << "";
     QTest::newRow("no A") << "A"
-                          << "13" << incomplete << 2;
+                          << "13" << incomplete << 2 << "";
     QTest::newRow("no D") << "D"
-                          << "13" << incomplete << 2;
+                          << "13" << incomplete << 2 << "";
     QTest::newRow("no E is fine") << "E"
                                   << "13"
-                                  << "" << 2;
+                                  << "" << 2 << "";
     QTest::newRow("no answer") << ""
-                               << "" << noAnswer << 2;
+                               << "" << noAnswer << 2 << "";
     QTest::newRow("texts before the answer") << "B"
-                                             << "" << incomplete << 2;
+                                             << "" << incomplete << 2 << "";
     // The boards show no option E without its text: an answer with E could never be given.
     QTest::newRow("several answers with an empty E") << "E"
-                                                     << "135" << answerWithoutE << 2;
+                                                     << "135" << answerWithoutE << 2 << "";
     QTest::newRow("several answers with E") << ""
                                             << "135"
-                                            << "" << 2;
+                                            << "" << 2 << "";
     QTest::newRow("single answer E, empty E") << "E"
-                                              << "5" << answerWithoutE << 1;
+                                              << "5" << answerWithoutE << 1 << "";
     QTest::newRow("single answer E") << ""
                                      << "5"
-                                     << "" << 1;
+                                     << "" << 1 << "";
     QTest::newRow("calculation answer E, empty E") << "E"
-                                                   << "25" << answerWithoutE << 5;
+                                                   << "25" << answerWithoutE << 5 << "";
     // A true/false question shows only A (正确) and B (错误), whatever its option texts hold.
     QTest::newRow("true/false A") << "E"
                                   << "1"
-                                  << "" << 3;
+                                  << "" << 3 << "";
     QTest::newRow("true/false B") << ""
                                   << "2"
-                                  << "" << 3;
+                                  << "" << 3 << "";
     QTest::newRow("true/false C") << ""
-                                  << "3" << trueFalse << 3;
+                                  << "3" << trueFalse << 3 << "";
     QTest::newRow("true/false E") << ""
-                                  << "5" << trueFalse << 3;
+                                  << "5" << trueFalse << 3 << "";
+    // Blanks alone are no text: the bank's own check refuses such a question, so an exported bank could
+    // not be built again.
+    QTest::newRow("blank question text") << "tm"
+                                         << "13" << incomplete << 2 << "  ";
+    QTest::newRow("blank A") << "A"
+                             << "13" << incomplete << 2 << " ";
+    QTest::newRow("blank D, line break") << "D"
+                                         << "13" << incomplete << 1 << "\n";
+    QTest::newRow("blank E is fine") << "E"
+                                     << "13"
+                                     << "" << 2 << " ";
+    QTest::newRow("answer E, blank E") << "E"
+                                       << "5" << answerWithoutE << 1 << "　";
 }
 
 void TestAppearanceLogic::refusals()
@@ -565,6 +579,7 @@ void TestAppearanceLogic::refusals()
     QFETCH(QString, answer);
     QFETCH(QString, message);
     QFETCH(int, tx);
+    QFETCH(QString, filler);
     EditorQuestion q;
     q.type = tx;
     q.questionText = QStringLiteral("题干");
@@ -572,9 +587,9 @@ void TestAppearanceLogic::refusals()
                  QStringLiteral("戊")};
     q.answer = answer;
     if (empty == QLatin1String("tm"))
-        q.questionText.clear();
+        q.questionText = filler;
     else if (!empty.isEmpty())
-        q.options[empty.at(0).unicode() - u'A'].clear();
+        q.options[empty.at(0).unicode() - u'A'] = filler;
     QCOMPARE(EditorRefusal(q).value_or(QString()), message);
 }
 
