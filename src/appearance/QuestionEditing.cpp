@@ -117,6 +117,14 @@ void SaveEditedQuestion(AppContext& ctx, const EditorQuestion& q)
         throw DrillError(QStringLiteral("正确答案“%1”不是本题型能用的答案。").arg(q.answer));
     if (chapterDigits(q.chapter) != q.chapter)
         throw DrillError(QStringLiteral("章号只能是数字。"));
+    // Options are kept as plain code page 936 text, like every text of the bank.
+    for (int k = 0; k < 5; ++k) {
+        if (!encodeCp936(q.options[k])) {
+            const QString bad = firstUnencodableCp936(q.options[k]);
+            throw DrillError(
+                QStringLiteral("选项%1中有题库无法保存的字符“%2”，请删去或换掉它。").arg(QChar(u'A' + k), bad));
+        }
+    }
     QString jx;
     if (!q.analysis.isEmpty()) {
         jx = EncipherText(q.analysis, ctx.BankCipherAlphabet);

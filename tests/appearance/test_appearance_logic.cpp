@@ -130,6 +130,8 @@ class TestAppearanceLogic : public QObject {
     void aFailedSaveLeavesTheOldRow();
     void answersThatAreNotDigitsAreNeverStored();
     void analysisTheBankCannotHoldIsRefused();
+    void optionTheBankCannotHoldIsRefused_data();
+    void optionTheBankCannotHoldIsRefused();
     void anUnreadableQuestionTextKeepsItsStoredForm();
 };
 
@@ -798,6 +800,37 @@ void TestAppearanceLogic::analysisTheBankCannotHoldIsRefused()
     QCOMPARE(DecipherText(rig.stored(7, QStringLiteral("jx")).toString(), rig.ctx().BankCipherAlphabet),
              QStringLiteral("第7题解析"));
     QCOMPARE(rig.stored(7, QStringLiteral("da")).toString(), QStringLiteral("2"));
+    QCOMPARE(rig.stored(7, QStringLiteral("selnum")).toInt(), 3);
+}
+
+void TestAppearanceLogic::optionTheBankCannotHoldIsRefused_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::newRow("A") << 0;
+    QTest::newRow("E") << 4;
+}
+
+// Options are stored as plain code page 936 text like every other text of the bank; one it cannot hold
+// would be refused by the bank's own check, and the bank could not be built from its export again.
+void TestAppearanceLogic::optionTheBankCannotHoldIsRefused()
+{
+    QFETCH(int, option);
+    EditorRig rig({TestData::q(7, 2, 1, QStringLiteral("12"), 3, 2)});
+    rig.moveTo(1);
+    EditorQuestion q = ReadEditorQuestion(rig.ctx());
+    q.options[size_t(option)] = QStringLiteral("增长😀");
+    q.analysis = QStringLiteral("新解析");
+    try {
+        SaveEditedQuestion(rig.ctx(), q);
+        QFAIL("saved an option the code page cannot hold");
+    } catch (const DrillError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("😀")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("选项") + QChar(u'A' + option)), qPrintable(e.message()));
+    }
+    const char* const column = option == 0 ? "A" : "E";
+    QCOMPARE(rig.stored(7, QLatin1String(column)).toString(), option == 0 ? QStringLiteral("选项甲") : QString());
+    QCOMPARE(DecipherText(rig.stored(7, QStringLiteral("jx")).toString(), rig.ctx().BankCipherAlphabet),
+             QStringLiteral("第7题解析"));
     QCOMPARE(rig.stored(7, QStringLiteral("selnum")).toInt(), 3);
 }
 
