@@ -5,7 +5,7 @@
 # The data folder lives beside the installed program, outside the build tree: rebuilding never touches it.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --run
 cmake --preset release >/dev/null
 cmake --build build/release
 home="${DRILL_HOME:-$HOME/caikuai-drill}"

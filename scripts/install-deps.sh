@@ -4,6 +4,14 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev
           qt6-svg-dev qt6-translations-l10n libsqlcipher-dev sqlcipher fonts-noto-cjk libc-bin desktop-file-utils)
 [ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev)
+# The boards' calculator button starts the desktop's calculator; a machine without any gets a small one.
+if [ "${1:-}" = "--run" ]; then
+  calculator=
+  for c in gnome-calculator kcalc galculator mate-calc qalculate-gtk xcalc; do
+    command -v "$c" >/dev/null 2>&1 && calculator=$c && break
+  done
+  [ -n "$calculator" ] || packages+=(galculator)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
