@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -683,7 +684,7 @@ void PracticeBoard::Label9_Click()
         return;
     }
     if (editor)
-        hide();
+        hideForEditor();
 }
 
 void PracticeBoard::Label13_Click()
@@ -707,7 +708,29 @@ void PracticeBoard::Label13_Click()
         tell(text);
         return;
     }
+    hideForEditor();
+}
+
+void PracticeBoard::hideForEditor()
+{
+    // A window manager may drop the maximised state of a hidden window; the board keeps it itself.
+    m_stateBeforeEditor = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     hide();
+}
+
+void PracticeBoard::showEvent(QShowEvent* event)
+{
+    AnswerBoard::showEvent(event);
+    if (event->spontaneous() || m_stateBeforeEditor == Qt::WindowNoState)
+        return;
+    // Back from an editor as the learner left it; asked once the window is up, so that the window
+    // manager takes it as its own maximised state (and its restore button gives the old size back).
+    const Qt::WindowStates state = m_stateBeforeEditor;
+    m_stateBeforeEditor = Qt::WindowNoState;
+    QTimer::singleShot(0, this, [this, state] {
+        if (isVisible() && (windowState() & state) != state)
+            setWindowState((windowState() & ~Qt::WindowMinimized) | state);
+    });
 }
 
 // ---- Keys and messages ----

@@ -74,6 +74,7 @@ class PracticeBoard : public AnswerBoard, public PracticeQuestionView {
     QString kindWord(int tx) const override;
     bool enterKey() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     enum class EndChoice { Ended, Yes, No };
@@ -96,6 +97,7 @@ class PracticeBoard : public AnswerBoard, public PracticeQuestionView {
     void startRedo();
     void reportPendingWriteProblem();
     void reportStoreProblem(const QString& text);
+    void hideForEditor();
 
     Layout m_layout;
     int m_elapsedSeconds = 0;
@@ -108,4 +110,5 @@ class PracticeBoard : public AnswerBoard, public PracticeQuestionView {
     bool m_awaitingJudgement = false; // a multi-answer question is shown and not judged yet
     bool m_storeProblemReported = false;
     QString m_pendingWriteProblem;
+    Qt::WindowStates m_stateBeforeEditor; // maximised or full screen when the board left for an editor
 };

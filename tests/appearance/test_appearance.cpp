@@ -258,6 +258,8 @@ class TestAppearance : public QObject {
     // The links from the practice boards to the editors
     void editorLinksOnBothBoards_data();
     void editorLinksOnBothBoards();
+    void maximisedBoardComesBackMaximised_data();
+    void maximisedBoardComesBackMaximised();
 
     // Colour scheme editor
     void colourEditorWindow();
@@ -601,6 +603,50 @@ void TestAppearance::editorLinksOnBothBoards()
         QVERIFY2(b->Label3[0]->text().contains(QStringLiteral("改过的选项")), qPrintable(b->Label3[0]->text()));
         QCOMPARE(rig.stored(1, QStringLiteral("A")).toString(), QStringLiteral("改过的选项"));
     }
+}
+
+void TestAppearance::maximisedBoardComesBackMaximised_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("back"); // the editor's button that returns
+    QTest::newRow("colour editor, 返回") << "Label13"
+                                         << "Command3";
+    QTest::newRow("question editor, 不保存返回") << "Label9"
+                                                 << "Command9";
+    QTest::newRow("question editor, 保存后返回") << "Label9"
+                                                 << "Command6";
+}
+
+// A board the learner maximised comes back maximised from either editor, also when the window system
+// forgot the state while the window was hidden (X11 window managers drop it at the unmap).
+void TestAppearance::maximisedBoardComesBackMaximised()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, back);
+    Rig rig({q(1, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    b->showMaximized();
+    QVERIFY(b->isMaximized());
+    click(b->findChild<QLabel*>(link));
+    QVERIFY(b->isHidden());
+    b->setWindowState(Qt::WindowNoState);
+    QWidget* e = rig.hub->find(link == QLatin1String("Label13") ? QStringLiteral("Form2") : QStringLiteral("FormUp"));
+    QVERIFY(e);
+    auto* button = e->findChild<QPushButton*>(back);
+    QVERIFY(button);
+    click(button);
+    QVERIFY(b->isVisible());
+    QTRY_VERIFY(b->isMaximized());
+
+    // A board left at its own size comes back at that size.
+    b->showNormal();
+    click(b->findChild<QLabel*>(link));
+    e = rig.hub->find(link == QLatin1String("Label13") ? QStringLiteral("Form2") : QStringLiteral("FormUp"));
+    QVERIFY(e);
+    click(e->findChild<QPushButton*>(back));
+    QVERIFY(b->isVisible());
+    QTest::qWait(20);
+    QVERIFY(!b->isMaximized());
 }
 
 // ---- Colour scheme editor ----
