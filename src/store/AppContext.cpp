@@ -1,7 +1,9 @@
 #include "AppContext.h"
+#include "StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 QString AppContext::bankFile() const
 {
@@ -64,6 +66,13 @@ ScoreStoreUse::~ScoreStoreUse()
 
 void loadKeys(AppContext& ctx)
 {
+    // Every data file lives in the folder: a folder that is not there is the one cause to tell.
+    const QFileInfo folder(ctx.dataDir);
+    const QString shown = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (!folder.exists())
+        throw StoreError(QStringLiteral("找不到数据文件夹：%1").arg(shown));
+    if (!folder.isDir())
+        throw StoreError(QStringLiteral("数据文件夹的位置上是一个文件，不是文件夹：%1").arg(shown));
     ctx.keys = loadStoreKeys(ctx.keyFile());
 }
 

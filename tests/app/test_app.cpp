@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -87,6 +88,7 @@ class TestApp : public QObject {
     void unreadableSettingsStopInOrder();
     void settingsGoneOnReturnStopWithAFailure();
     void startWithADamagedBankReachesTheMainBoard();
+    void startWithoutTheKeyFileStops_data();
     void startWithoutTheKeyFileStops();
     void closesFromTheWindowManager();
 };
@@ -497,15 +499,35 @@ void TestApp::startWithADamagedBankReachesTheMainBoard()
     QVERIFY(rig.hub->exitCodes.isEmpty());
 }
 
+void TestApp::startWithoutTheKeyFileStops_data()
+{
+    QTest::addColumn<bool>("folderMissing");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("key file removed") << false << QStringLiteral("找不到密钥文件");
+    // A folder moved or mistyped in DRILL_DATA_DIR is told as such, not as a missing key file.
+    QTest::newRow("data folder missing") << true << QStringLiteral("找不到数据文件夹");
+}
+
 void TestApp::startWithoutTheKeyFileStops()
 {
+    QFETCH(bool, folderMissing);
+    QFETCH(QString, cause);
     Rig rig(smallBank());
-    QVERIFY(QFile::remove(rig.data.ctx().keyFile()));
+    QString folder = rig.hub->context().dataDir;
+    if (folderMissing) {
+        folder = QDir(folder).filePath(QStringLiteral("moved-away"));
+        rig.hub->context().dataDir = folder;
+    } else {
+        QVERIFY(QFile::remove(rig.data.ctx().keyFile()));
+    }
     QCOMPARE(startProgram(*rig.hub, false), std::optional<int>(1));
     QVERIFY(!rig.hub->find(QStringLiteral("Welcome")));
     QVERIFY(!rig.board());
     QCOMPARE(rig.desk.messages.size(), 1);
-    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("密钥文件")));
+    const QString text = rig.desk.messages[0].text;
+    QVERIFY2(text.startsWith(cause), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+    QVERIFY(!QFileInfo::exists(folder) || !folderMissing);
 }
 
 // The main board and the splash have no close button; a close from the window manager is "退出" on
