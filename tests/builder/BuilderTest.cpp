@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -101,6 +102,7 @@ class BuilderTest : public QObject {
     void tones();
     void commandLine();
     void upgradeMovesBanksOfEarlierBuilds();
+    void aFullDiskIsToldAsSuch();
     void bodyTableNamesAreReserved();
     void demoSourcesBuild();
 };
@@ -728,6 +730,110 @@ void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
     QCOMPARE(fileBytes(bank), withOther);
     QVERIFY(!QFileInfo::exists(kept));
     QCOMPARE(run({"upgrade"}, &err), 2);
+}
+
+// Runs `script` (sh, with the small disk as $1 and `args` after it) in a mount namespace of its own
+// with a tmpfs of `kilobytes` on `mountPoint`; -2 when this machine cannot make one.
+int runOnASmallDisk(const QString& mountPoint, int kilobytes, const QString& script, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("unshare"),
+            QStringList{"--mount", "--propagation", "private", "sh", "-c",
+                        QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 77\n").arg(kilobytes) + script,
+                        "sh", mountPoint} +
+                args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() == 77)
+        return -2;
+    return p.exitCode();
+}
+
+// A disk with no room left for an export or an upgrade is named as the cause, with the file or
+// folder; the data folder stays as it was.
+void BuilderTest::aFullDiskIsToldAsSuch()
+{
+    TestData td;
+    QVector<SourceQuestion> qs;
+    for (int id = 1; id <= 200; ++id) {
+        SourceQuestion x = TestData::q(id, 1, 1, "2");
+        x.tm = QString(300, QChar(u'甲' + id % 40)) + QString::number(id);
+        qs << x;
+    }
+    // A picture larger than the room its export finds: part of it is written before the disk is full.
+    QImage noise(120, 120, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate());
+    QBuffer png;
+    QVERIFY(png.open(QIODevice::WriteOnly) && noise.save(&png, "PNG"));
+    QVERIFY(png.data().size() > 20 * 1024);
+    qs[0].pic = png.data();
+    td.build(TestData::bank({QStringLiteral("第一章")}, qs));
+    const QString data = td.ctx().dataDir;
+    const QString bank = data + "/" + bankFileName();
+    {
+        Connection c;
+        c.open(bank, td.keys().password);
+        fixture::makeOneTableLayout(c, kBank);
+    }
+    const QByteArray oneTableFile = fileBytes(bank);
+    QTemporaryDir dir;
+    const QString disk = dir.path() + "/disk", seen = dir.path() + "/seen";
+    QVERIFY(QDir().mkpath(disk));
+    QVERIFY(QDir().mkpath(seen));
+    const QString builder = QStringLiteral(BANKBUILDER_PATH);
+
+    if (runOnASmallDisk(disk, 8, QStringLiteral("exit 0"), {}) != 0)
+        QSKIP("this machine cannot mount a small disk");
+
+    // Export: four pages, room for the settings and the chapters and part of the picture.
+    int rc =
+        runOnASmallDisk(disk, 16, QStringLiteral("\"$2\" export \"$3\" \"$1/out\" 2>\"$4/err\"; echo $? >\"$4/rc\""),
+                        {builder, data, seen});
+    QCOMPARE(rc, 0);
+    QString err = QString::fromUtf8(fileBytes(seen + "/err"));
+    QCOMPARE(fileBytes(seen + "/rc").trimmed(), QByteArray("1"));
+    QVERIFY2(err.contains(QStringLiteral("磁盘空间不足")), qPrintable(err));
+    QVERIFY2(err.contains(QDir::toNativeSeparators(disk + "/out/")), qPrintable(err));
+
+    // Build: the data files are made under working names; the message names the data folder.
+    const QString sources = dir.path() + "/sources";
+    writeSourceFolder(readDataFolder(data), sources);
+    rc = runOnASmallDisk(
+        disk, 64,
+        QStringLiteral(
+            "\"$2\" build \"$3\" \"$1/d\" 2>\"$4/err\"; echo $? >\"$4/rc\"; ls -A \"$1/d\" >\"$4/ls\" 2>&1; exit 0"),
+        {builder, sources, seen});
+    QCOMPARE(rc, 0);
+    err = QString::fromUtf8(fileBytes(seen + "/err"));
+    QCOMPARE(fileBytes(seen + "/rc").trimmed(), QByteArray("1"));
+    QVERIFY2(err.contains(QStringLiteral("磁盘空间不足")), qPrintable(err));
+    QVERIFY2(err.contains(QDir::toNativeSeparators(disk + "/d")) && !err.contains(QStringLiteral(".tmp")),
+             qPrintable(err));
+    QCOMPARE(fileBytes(seen + "/ls"), QByteArray());
+
+    // Upgrade: room for the data folder and half a copy of test.dat (the copy fails), or for one
+    // copy and a little more (compacting it fails, its scratch file on the same disk).
+    qint64 bytes = 0;
+    for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files))
+        bytes += (f.size() + 4095) / 4096 * 4096;
+    for (const double copies : {0.5, 1.2}) {
+        const int kilobytes = int((bytes + qint64(oneTableFile.size() * copies)) / 1024);
+        rc = runOnASmallDisk(
+            disk, kilobytes,
+            QStringLiteral("cp -a \"$3\" \"$1/data\" || exit 9\n"
+                           "TMPDIR=\"$1\" SQLITE_TMPDIR=\"$1\" \"$2\" upgrade \"$1/data\" 2>\"$4/err\"\n"
+                           "echo $? >\"$4/rc\"\n"
+                           "cp \"$1/data/test.dat\" \"$4/after.dat\"; ls -A \"$1/data\" >\"$4/ls\""),
+            {builder, data, seen});
+        QCOMPARE(rc, 0);
+        err = QString::fromUtf8(fileBytes(seen + "/err"));
+        QCOMPARE(fileBytes(seen + "/rc").trimmed(), QByteArray("1"));
+        QVERIFY2(err.contains(QStringLiteral("磁盘空间不足")), qPrintable(err));
+        QVERIFY2(err.contains(QDir::toNativeSeparators(disk + "/data/test.dat")), qPrintable(err));
+        QCOMPARE(fileBytes(seen + "/after.dat"), oneTableFile);
+        QCOMPARE(QString::fromUtf8(fileBytes(seen + "/ls")).split(u'\n', Qt::SkipEmptyParts),
+                 QStringList({"drill.key", "mc1.wav", "mc2.wav", "score.dat", "test.dat"}));
+    }
 }
 
 void BuilderTest::bodyTableNamesAreReserved()

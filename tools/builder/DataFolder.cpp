@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <filesystem>
 
 QString bankFileName()
@@ -117,11 +118,28 @@ void putInPlace(const QString& source, const QString& target)
 
 } // namespace
 
-void writeFileBytes(const QString& path, const QByteArray& bytes, const QString& shown)
+// Why a file of `bytes` bytes could not be written, in plain words where the cause is a common one.
+// A write that fills the disk part of the way through comes back short without an error of its own:
+// the room left on the disk tells it then.
+static QString writeFaultText(const QFileDevice& f, const QString& path, qint64 bytes)
+{
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (f.error() == QFileDevice::ResourceError || (disk.isValid() && disk.bytesAvailable() < bytes))
+        return QStringLiteral("磁盘空间不足");
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() ||
+        (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
+        return QStringLiteral("文件或它所在的文件夹不能写入");
+    return f.errorString();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw BuildError(QStringLiteral("无法写入文件：%1").arg(shown));
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return;
+    throw BuildError(
+        QStringLiteral("无法写入文件：%1（%2）")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), writeFaultText(f, path, bytes.size())));
 }
 
 void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKeys& keys, bool overwrite)
@@ -164,6 +182,10 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
         writeScoreFile(scoreTemp, set, keys);
         saveStoreKeys(keyTemp, keys);
     } catch (const StoreError& e) {
+        // The engine names the working copy, a file the user never sees.
+        if (e.fault() == StoreFault::DiskFull)
+            throw BuildError(
+                QStringLiteral("磁盘空间不足，无法在%1中生成数据文件，请先腾出空间，然后重试").arg(shownDir));
         throw BuildError(QStringLiteral("无法生成数据文件：%1").arg(e.message()));
     }
     if (!overwrite)
@@ -179,7 +201,7 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
     for (const auto& [name, right] : {std::pair{wrongToneFileName(), false}, std::pair{rightToneFileName(), true}}) {
         const QString path = dir.filePath(name);
         if (overwrite || !QFileInfo::exists(path))
-            writeFileBytes(path, synthesiseTone(right), QDir::toNativeSeparators(path));
+            writeFileBytes(path, synthesiseTone(right));
     }
 }
 
@@ -236,11 +258,23 @@ QStringList upgradeDataFolder(const QString& dataDir)
 
     // The upgrade runs on a copy, which replaces test.dat only once it is whole and checked; the
     // file as it was stays beside it.
+    const QString shownBank = QDir::toNativeSeparators(QFileInfo(bank).absoluteFilePath());
+    const auto noRoom = [&] {
+        return BuildError(QStringLiteral("磁盘空间不足，无法转换%1：转换时要另写一份题库（约%2 MB），"
+                                         "请先腾出空间，然后重试")
+                              .arg(shownBank)
+                              .arg((QFileInfo(bank).size() + 1024 * 1024 - 1) / (1024 * 1024)));
+    };
+    if (QStorageInfo(dir).bytesAvailable() < QFileInfo(bank).size())
+        throw noRoom();
     TemporaryFiles temp(dir);
     const QString copy = temp.make(bankFileName());
-    if (!QFile::copy(bank, copy))
-        throw BuildError(QStringLiteral("无法复制%1").arg(QDir::toNativeSeparators(bank)));
-    {
+    if (!QFile::copy(bank, copy)) {
+        if (QStorageInfo(dir).bytesAvailable() < QFileInfo(bank).size())
+            throw noRoom();
+        throw BuildError(QStringLiteral("无法复制%1").arg(shownBank));
+    }
+    try {
         Connection c;
         c.open(copy, keys.password);
         for (const QString& table : oneTable)
@@ -263,6 +297,11 @@ QStringList upgradeDataFolder(const QString& dataDir)
         const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (check != QLatin1String("ok"))
             throw BuildError(QStringLiteral("转换后的题库没有通过检查（%1），数据文件没有改动").arg(check));
+    } catch (const StoreError& e) {
+        // The engine names the working copy, a file the user never sees.
+        if (e.fault() == StoreFault::DiskFull)
+            throw noRoom();
+        throw;
     }
     putInPlace(bank, kept);
     try {

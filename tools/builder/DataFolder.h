@@ -29,5 +29,5 @@ SourceSet readDataFolder(const QString& dataDir);
 // program does not know); test.dat is then as it was.
 QStringList upgradeDataFolder(const QString& dataDir);
 
-// Writes a whole file in one step; throws BuildError naming `shown`.
-void writeFileBytes(const QString& path, const QByteArray& bytes, const QString& shown);
+// Writes a whole file in one step; throws BuildError naming the file and the cause.
+void writeFileBytes(const QString& path, const QByteArray& bytes);

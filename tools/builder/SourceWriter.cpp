@@ -96,12 +96,12 @@ void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwri
             o.append({QLatin1String(c.name), QJsonValue::fromVariant(settingsValue(s, c))});
         settings.append(o);
     }
-    writeFileBytes(dir.filePath(settingsFileName()), jsonArrayOfObjects(settings, "") + "\n", settingsFileName());
+    writeFileBytes(dir.filePath(settingsFileName()), jsonArrayOfObjects(settings, "") + "\n");
 
     QVector<OrderedObject> chapters;
     for (const SourceChapter& c : set.chapters)
         chapters.append({{QStringLiteral("tbn"), c.tbn}, {QStringLiteral("zjh"), c.zjh}});
-    writeFileBytes(dir.filePath(chaptersFileName()), jsonArrayOfObjects(chapters, "") + "\n", chaptersFileName());
+    writeFileBytes(dir.filePath(chaptersFileName()), jsonArrayOfObjects(chapters, "") + "\n");
 
     for (auto it = set.banks.cbegin(); it != set.banks.cend(); ++it) {
         const QString& table = it.key();
@@ -132,7 +132,7 @@ void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwri
                 const QString name = QStringLiteral("pics/%1.%2").arg(q.id).arg(pictureSuffix(*q.pic));
                 if (!tableDir.mkpath(QStringLiteral("pics")))
                     throw BuildError(QStringLiteral("无法建立文件夹：%1/pics").arg(table));
-                writeFileBytes(tableDir.filePath(name), *q.pic, table + QLatin1Char('/') + name);
+                writeFileBytes(tableDir.filePath(name), *q.pic);
                 o.append({QStringLiteral("pic"), QJsonObject{{QStringLiteral("file"), name}}});
             }
             o.append({QStringLiteral("selnum"), q.selnum});
@@ -142,7 +142,6 @@ void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwri
             questions.append(o);
         }
         const QByteArray text = "{\n  \"questions\": " + jsonArrayOfObjects(questions, "  ") + "\n}\n";
-        writeFileBytes(tableDir.filePath(QStringLiteral("questions.json")), text,
-                       table + QStringLiteral("/questions.json"));
+        writeFileBytes(tableDir.filePath(QStringLiteral("questions.json")), text);
     }
 }
