@@ -117,13 +117,23 @@ void SaveEditedQuestion(AppContext& ctx, const EditorQuestion& q)
         throw DrillError(QStringLiteral("正确答案“%1”不是本题型能用的答案。").arg(q.answer));
     if (chapterDigits(q.chapter) != q.chapter)
         throw DrillError(QStringLiteral("章号只能是数字。"));
+    // Texts no longer than the bank's own check allows, so that the bank can be exported and built again.
+    const auto tooLong = [](const QString& what, qsizetype bytes) {
+        return DrillError(QStringLiteral("%1太长（%2字节，最多%3字节，即64 KB），请删短后再保存。")
+                              .arg(what)
+                              .arg(bytes)
+                              .arg(maxQuestionTextBytes));
+    };
     // Options are kept as plain code page 936 text, like every text of the bank.
     for (int k = 0; k < 5; ++k) {
-        if (!encodeCp936(q.options[k])) {
+        const auto bytes = encodeCp936(q.options[k]);
+        if (!bytes) {
             const QString bad = firstUnencodableCp936(q.options[k]);
             throw DrillError(
                 QStringLiteral("选项%1中有题库无法保存的字符“%2”，请删去或换掉它。").arg(QChar(u'A' + k), bad));
         }
+        if (bytes->size() > maxQuestionTextBytes)
+            throw tooLong(QStringLiteral("选项") + QChar(u'A' + k), bytes->size());
     }
     QString jx;
     if (!q.analysis.isEmpty()) {
@@ -132,6 +142,8 @@ void SaveEditedQuestion(AppContext& ctx, const EditorQuestion& q)
             const QString bad = firstUnencodableCp936(q.analysis);
             throw DrillError(QStringLiteral("解析中有题库无法保存的字符“%1”，请删去或换掉它。").arg(bad));
         }
+        if (const auto bytes = encodeCp936(q.analysis); bytes && bytes->size() > maxQuestionTextBytes)
+            throw tooLong(QStringLiteral("解析"), bytes->size());
     }
 
     Recordset& rs = currentRecord(ctx);

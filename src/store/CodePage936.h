@@ -13,3 +13,8 @@ std::optional<QString> decodeCp936(const QByteArray& bytes);
 QString decodeCp936Lenient(const QByteArray& bytes);
 // The first character of `text` that code page 936 cannot represent, or an empty string.
 QString firstUnencodableCp936(const QString& text);
+
+// The longest text of a question (its text, an option, the analysis) in code page 936 bytes. A board
+// lays out and deciphers the whole text at every showing and judgement: a text of millions of
+// characters froze it for seconds. 64 KB is far beyond any question.
+inline constexpr qsizetype maxQuestionTextBytes = 64 * 1024;

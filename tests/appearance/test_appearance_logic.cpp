@@ -133,6 +133,8 @@ class TestAppearanceLogic : public QObject {
     void optionTheBankCannotHoldIsRefused_data();
     void optionTheBankCannotHoldIsRefused();
     void anUnreadableQuestionTextKeepsItsStoredForm();
+    void textLongerThanTheBankTakesIsRefused_data();
+    void textLongerThanTheBankTakesIsRefused();
 };
 
 // ---- Board layout ----
@@ -832,6 +834,49 @@ void TestAppearanceLogic::optionTheBankCannotHoldIsRefused()
     QCOMPARE(DecipherText(rig.stored(7, QStringLiteral("jx")).toString(), rig.ctx().BankCipherAlphabet),
              QStringLiteral("第7题解析"));
     QCOMPARE(rig.stored(7, QStringLiteral("selnum")).toInt(), 3);
+}
+
+void TestAppearanceLogic::textLongerThanTheBankTakesIsRefused_data()
+{
+    QTest::addColumn<QString>("field"); // an option letter, or jx
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("saved");
+    // Each of these characters takes two bytes: 32,768 of them are exactly 64 KB.
+    QTest::newRow("option A at the limit") << "A" << 32768 << true;
+    QTest::newRow("option A one character over") << "A" << 32769 << false;
+    QTest::newRow("option E over") << "E" << 40000 << false;
+    QTest::newRow("analysis at the limit") << "jx" << 32768 << true;
+    QTest::newRow("analysis over") << "jx" << 32769 << false;
+}
+
+// The bank's own check refuses a text over 64 KB: an edited bank must still export and build again.
+void TestAppearanceLogic::textLongerThanTheBankTakesIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(int, characters);
+    QFETCH(bool, saved);
+    EditorRig rig({TestData::q(7, 2, 1, QStringLiteral("12"), 3, 2)});
+    rig.moveTo(1);
+    EditorQuestion q = ReadEditorQuestion(rig.ctx());
+    const QString longText = QStringLiteral("长").repeated(characters);
+    if (field == u"jx")
+        q.analysis = longText;
+    else
+        q.options[size_t(field[0].unicode() - u'A')] = longText;
+    try {
+        SaveEditedQuestion(rig.ctx(), q);
+        QVERIFY2(saved, "saved a text longer than the bank takes");
+    } catch (const DrillError& e) {
+        QVERIFY2(!saved, qPrintable(e.message()));
+        const QString what = field == u"jx" ? QStringLiteral("解析") : QStringLiteral("选项") + field;
+        QVERIFY2(e.message().startsWith(what + QStringLiteral("太长（%1字节").arg(characters * 2)),
+                 qPrintable(e.message()));
+    }
+    const QString stored =
+        field == u"jx" ? DecipherText(rig.stored(7, QStringLiteral("jx")).toString(), rig.ctx().BankCipherAlphabet)
+                       : rig.stored(7, field).toString();
+    QCOMPARE(stored == longText, saved);
+    QCOMPARE(rig.stored(7, QStringLiteral("selnum")).toInt(), saved ? 1 : 3);
 }
 
 void TestAppearanceLogic::anUnreadableQuestionTextKeepsItsStoredForm()

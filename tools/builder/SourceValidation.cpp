@@ -49,9 +49,7 @@ QString cp936Message(const QString& what, const QString& bad)
     return QStringLiteral("%1含有GBK（代码页936）无法表示的字符%2（%3）").arg(what, quoted(bad), codePointText(bad));
 }
 
-// A board lays out and deciphers the whole text at every showing and judgement: a text of millions of
-// characters froze it for seconds. 64 KB of code page 936 is far beyond any question.
-constexpr qsizetype maxTextBytes = 64 * 1024;
+constexpr qsizetype maxTextBytes = maxQuestionTextBytes;
 
 void checkTextLength(const QString& place, const QString& what, const QString& text, QStringList& out)
 {
