@@ -103,6 +103,7 @@ class BuilderTest : public QObject {
     void commandLine();
     void upgradeMovesBanksOfEarlierBuilds();
     void aFullDiskIsToldAsSuch();
+    void aDataFileInUseIsOneProblem();
     void bodyTableNamesAreReserved();
     void demoSourcesBuild();
 };
@@ -834,6 +835,30 @@ void BuilderTest::aFullDiskIsToldAsSuch()
         QCOMPARE(QString::fromUtf8(fileBytes(seen + "/ls")).split(u'\n', Qt::SkipEmptyParts),
                  QStringList({"drill.key", "mc1.wav", "mc2.wav", "score.dat", "test.dat"}));
     }
+}
+
+// A data file another program holds is one problem, told in the lines of its message.
+void BuilderTest::aDataFileInUseIsOneProblem()
+{
+    TestData td;
+    td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")}));
+    const QString data = td.ctx().dataDir;
+    Connection holder;
+    holder.open(data + "/" + bankFileName(), td.keys().password);
+    holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    holder.begin();
+    holder.executeRaw(QStringLiteral("update cwkjzt13 set bz=1"));
+    QTemporaryDir dir;
+    for (const QStringList& args : {QStringList{"export", data, dir.path() + "/out"}, QStringList{"upgrade", data}}) {
+        QProcess p;
+        p.start(QStringLiteral(BANKBUILDER_PATH), args);
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("（1处问题）")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("数据文件正被其他程序占用")), qPrintable(err));
+    }
+    holder.rollback();
 }
 
 void BuilderTest::bodyTableNamesAreReserved()

@@ -51,12 +51,19 @@ QString summary(const SourceSet& set)
         .arg(set.settings.size());
 }
 
-void reportProblems(const QString& heading, const QString& lines)
+void reportProblems(const QString& heading, const QString& lines, bool onePerLine = true)
 {
     const QStringList list = lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    say(heading.arg(list.size()));
+    say(heading.arg(onePerLine ? list.size() : 1));
     for (const QString& line : list)
         say(QStringLiteral("  ") + line);
+}
+
+// A refusal of the builder lists one problem a line; any other failure (a data file in use,
+// read-only or damaged) is one problem, told in as many lines as its message has.
+void reportFailure(const QString& heading, const DrillError& e)
+{
+    reportProblems(heading, e.message(), dynamic_cast<const BuildError*>(&e) != nullptr);
 }
 
 // Reads and checks the sources; nothing on failure (the problems are printed).
@@ -87,7 +94,7 @@ int build(const QString& source, const QString& dataDir, bool overwrite)
                   : QStringLiteral("新建了密钥文件 %1（只有本用户可读），请与数据文件放在一起。").arg(keyFileName()));
         return Ok;
     } catch (const DrillError& e) {
-        reportProblems(QStringLiteral("无法生成数据文件（%1处问题）："), e.message());
+        reportFailure(QStringLiteral("无法生成数据文件（%1处问题）："), e);
     }
     return Refused;
 }
@@ -101,7 +108,7 @@ int exportData(const QString& dataDir, const QString& out, bool overwrite)
                 .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()), summary(set)));
         return Ok;
     } catch (const DrillError& e) {
-        reportProblems(QStringLiteral("无法导出（%1处问题）："), e.message());
+        reportFailure(QStringLiteral("无法导出（%1处问题）："), e);
     }
     return Refused;
 }
@@ -117,7 +124,7 @@ int upgrade(const QString& dataDir)
                     .arg(moved.join(QStringLiteral("，"))));
         return Ok;
     } catch (const DrillError& e) {
-        reportProblems(QStringLiteral("无法转换（%1处问题），数据文件没有改动："), e.message());
+        reportFailure(QStringLiteral("无法转换（%1处问题），数据文件没有改动："), e);
     }
     return Refused;
 }
