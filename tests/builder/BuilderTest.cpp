@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +106,7 @@ class BuilderTest : public QObject {
     void upgradeMovesBanksOfEarlierBuilds();
     void aFullDiskIsToldAsSuch();
     void aDataFileInUseIsOneProblem();
+    void aFolderThatCannotBeWrittenIsNamed();
     void bodyTableNamesAreReserved();
     void demoSourcesBuild();
 };
@@ -859,6 +862,38 @@ void BuilderTest::aDataFileInUseIsOneProblem()
         QVERIFY2(err.contains(QStringLiteral("数据文件正被其他程序占用")), qPrintable(err));
     }
     holder.rollback();
+}
+
+// A data folder the user may not write is named as the cause, as one problem, before any file is
+// made; the superuser, who writes anywhere, runs the builder as an ordinary user for it.
+void BuilderTest::aFolderThatCannotBeWrittenIsNamed()
+{
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src", data = dir.path() + "/data";
+    writeSources(src);
+    QVERIFY(QDir().mkpath(data));
+    const auto readable =
+        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), readable));
+    QVERIFY(QFile::setPermissions(data, readable));
+    QProcess p;
+    if (::geteuid() == 0)
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(98);
+        });
+    p.start(QStringLiteral(BANKBUILDER_PATH), {"build", src, data});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QFile::setPermissions(data, readable | QFile::WriteOwner);
+    QFile::setPermissions(dir.path(), readable | QFile::WriteOwner);
+    if (p.exitCode() == 98)
+        QSKIP("cannot run as an ordinary user here");
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("（1处问题）")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("数据文件夹不能写入：") + QDir::toNativeSeparators(data)), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral(".tmp")), qPrintable(err));
+    QCOMPARE(dirEntries(data), QStringList());
 }
 
 void BuilderTest::bodyTableNamesAreReserved()

@@ -155,6 +155,8 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
     const QString shownDir = QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath());
     if (!dir.exists() && !QDir().mkpath(dataDir))
         throw BuildError(QStringLiteral("无法建立数据文件夹：%1").arg(shownDir));
+    if (!QFileInfo(dataDir).isWritable())
+        throw BuildError(QStringLiteral("数据文件夹不能写入：%1，请让这个文件夹可以写入，然后再试").arg(shownDir));
 
     const QStringList names = {bankFileName(), scoreFileName(), keyFileName()};
     QStringList existing;
@@ -186,7 +188,7 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
         if (e.fault() == StoreFault::DiskFull)
             throw BuildError(
                 QStringLiteral("磁盘空间不足，无法在%1中生成数据文件，请先腾出空间，然后重试").arg(shownDir));
-        throw BuildError(QStringLiteral("无法生成数据文件：%1").arg(e.message()));
+        throw;
     }
     if (!overwrite)
         for (const QString& n : names)
