@@ -883,12 +883,14 @@ void BuilderTest::aFolderThatCannotBeWrittenIsNamed()
                 ::_exit(98);
         });
     p.start(QStringLiteral(BANKBUILDER_PATH), {"build", src, data});
-    QVERIFY(p.waitForFinished(60000));
+    const bool finished = p.waitForFinished(60000);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QFile::setPermissions(data, readable | QFile::WriteOwner);
     QFile::setPermissions(dir.path(), readable | QFile::WriteOwner);
-    if (p.exitCode() == 98)
-        QSKIP("cannot run as an ordinary user here");
+    // The ordinary user may not reach the builder where this tree lies.
+    if (p.error() == QProcess::FailedToStart || p.exitCode() == 98)
+        QSKIP("cannot run the builder as an ordinary user here");
+    QVERIFY(finished);
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(err.contains(QStringLiteral("（1处问题）")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("数据文件夹不能写入：") + QDir::toNativeSeparators(data)), qPrintable(err));
