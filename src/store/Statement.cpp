@@ -1,6 +1,7 @@
 #include "Statement.h"
 #include "StoreError.h"
 
+#include <QDir>
 #include <sqlcipher/sqlite3.h>
 
 static QString engineMessage(sqlite3* db)
@@ -30,8 +31,16 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
         const QString why = engineMessage(db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        if ((rc & 0xff) == SQLITE_ERROR && why != QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))
-            throw StoreError(QStringLiteral("数据库语句无法执行（%1）。").arg(why));
+        if ((rc & 0xff) == SQLITE_ERROR && why != QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR))) {
+            const char* name = sqlite3_db_filename(db, "main");
+            const QString shown = QDir::toNativeSeparators(name ? QString::fromUtf8(name) : QString());
+            // A sound file of another kind (score.dat in the place of test.dat) lacks the table.
+            const QString noTable = QStringLiteral("no such table: ");
+            if (why.startsWith(noTable))
+                throw StoreError(QStringLiteral("数据文件中没有%1表，它不是本程序需要的那个数据文件，或者题库不全：%2")
+                                     .arg(why.mid(noTable.size()), shown));
+            throw StoreError(QStringLiteral("数据库语句无法执行（%1）：%2").arg(why, shown));
+        }
         throw engineError(db, rc);
     }
     if (tail && *tail) {

@@ -122,6 +122,22 @@ class TestStoreFaults : public QObject {
     Q_OBJECT
 
   private slots:
+    // A sound data file of the wrong kind (score.dat in the place of test.dat) is told with the file
+    // and the table it lacks, not as an engine message alone.
+    void aMissingTableNamesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("test.dat"));
+        makeScoreFile(file, {Settings{}});
+        Connection c;
+        c.open(file, password);
+        QString message;
+        QCOMPARE(faultOf([&] { c.scalar(QStringLiteral("select  Count(*) from cwkjzt13")); }, &message),
+                 QStringLiteral("other"));
+        QVERIFY2(message.contains(QStringLiteral("没有cwkjzt13表")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
+    }
+
     void engineCodesByCause_data()
     {
         QTest::addColumn<int>("code");
