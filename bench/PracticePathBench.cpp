@@ -551,6 +551,22 @@ double sessionPeakMB(const QStringList& prepare, const QStringList& run)
     return peak; // the last phase's high-water mark
 }
 
+// The whole-bank session's peak at `n` questions, with the flags `leftover` leaves, walked by the
+// program (`run`) or by the engine alone (`raw`).
+double wholeBankPeakMB(int n, WholeBank leftover, const QString& walk)
+{
+    const QString size = QString::number(n);
+    return sessionPeakMB({QStringLiteral("prepare"), size, QStringLiteral("--leave"),
+                          leftover == WholeBank::FirstTime ? QStringLiteral("none") : QStringLiteral("same")},
+                         {walk, size});
+}
+
+// 1,000, 10,000 and 100,000 questions, in milliseconds of wall clock.
+void wholeBankSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_WholeBankSession(benchmark::State& state, WholeBank leftover)
 {
     const int n = int(state.range(0));
@@ -581,24 +597,10 @@ void BM_WholeBankSession(benchmark::State& state, WholeBank leftover)
     }
     r.reset();
     state.counters["questions"] = questions;
-    const QString size = QString::number(n);
-    state.counters["peak_MB"] =
-        sessionPeakMB({QStringLiteral("prepare"), size, QStringLiteral("--leave"),
-                       leftover == WholeBank::FirstTime ? QStringLiteral("none") : QStringLiteral("same")},
-                      {QStringLiteral("run"), size});
+    state.counters["peak_MB"] = wholeBankPeakMB(n, leftover, QStringLiteral("run"));
 }
-BENCHMARK_CAPTURE(BM_WholeBankSession, first_time, WholeBank::FirstTime)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_WholeBankSession, same_choice_again, WholeBank::Again)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WholeBankSession, first_time, WholeBank::FirstTime)->Apply(wholeBankSizes);
+BENCHMARK_CAPTURE(BM_WholeBankSession, same_choice_again, WholeBank::Again)->Apply(wholeBankSizes);
 
 // The same writes and reads through the C API alone, on a connection open as the store opens it
 // (WAL, synchronous=FULL, the same page cache): the flagging in one transaction, the session's
@@ -631,24 +633,10 @@ void BM_WholeBankSessionBaseline(benchmark::State& state, WholeBank leftover)
         benchmark::DoNotOptimize(db.rowColumns(first, rows.empty() ? 0 : rows.front().first));
     }
     state.counters["questions"] = double(questions);
-    const QString size = QString::number(n);
-    state.counters["peak_MB"] =
-        sessionPeakMB({QStringLiteral("prepare"), size, QStringLiteral("--leave"),
-                       leftover == WholeBank::FirstTime ? QStringLiteral("none") : QStringLiteral("same")},
-                      {QStringLiteral("raw"), size});
+    state.counters["peak_MB"] = wholeBankPeakMB(n, leftover, QStringLiteral("raw"));
 }
-BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, first_time, WholeBank::FirstTime)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, same_choice_again, WholeBank::Again)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, first_time, WholeBank::FirstTime)->Apply(wholeBankSizes);
+BENCHMARK_CAPTURE(BM_WholeBankSessionBaseline, same_choice_again, WholeBank::Again)->Apply(wholeBankSizes);
 
 // The offscreen platform cannot raise windows and says so at every show.
 

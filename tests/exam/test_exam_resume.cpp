@@ -161,6 +161,24 @@ QString crashCopy(const QString& from, const QString& to)
     return to;
 }
 
+// A bank whose program stopped during an exam, three questions answered and seven seconds gone.
+struct StoppedExam {
+    TestData data;
+    QTemporaryDir crash;
+    QString copy; // the data folder as the stop left it
+};
+
+bool stopMidExam(StoppedExam& stopped)
+{
+    stopped.data.build(bank());
+    Run before(stopped.data.ctx().dataDir);
+    if (!before.startExam())
+        return false;
+    answerThreeQuestions(before);
+    stopped.copy = crashCopy(stopped.data.ctx().dataDir, stopped.crash.filePath(QStringLiteral("data")));
+    return !QTest::currentTestFailed();
+}
+
 std::optional<ExamResumeRecord> recordIn(const QString& dataDir)
 {
     AppContext c;
@@ -313,16 +331,9 @@ void TestExamResume::everyChangeIsKeptWhenTheClickReturns()
 
 void TestExamResume::resumedExamGoesOnWhereItStopped()
 {
-    TestData data;
-    data.build(bank());
-    QTemporaryDir crash;
-    QString copy;
-    {
-        Run before(data.ctx().dataDir);
-        QVERIFY(before.startExam());
-        answerThreeQuestions(before);
-        copy = crashCopy(data.ctx().dataDir, crash.filePath(QStringLiteral("data")));
-    }
+    StoppedExam stopped;
+    QVERIFY(stopMidExam(stopped));
+    const QString copy = stopped.copy;
 
     Run after(copy);
     after.desk.answers << MsgAnswer::Yes;
@@ -442,16 +453,9 @@ void TestExamResume::declineAsksASecondTimeThenDiscards()
 {
     QFETCH(QList<MsgAnswer>, answers);
     QFETCH(bool, resumed);
-    TestData data;
-    data.build(bank());
-    QTemporaryDir crash;
-    QString copy;
-    {
-        Run before(data.ctx().dataDir);
-        QVERIFY(before.startExam());
-        answerThreeQuestions(before);
-        copy = crashCopy(data.ctx().dataDir, crash.filePath(QStringLiteral("data")));
-    }
+    StoppedExam stopped;
+    QVERIFY(stopMidExam(stopped));
+    const QString copy = stopped.copy;
 
     {
         Run after(copy);
@@ -500,16 +504,9 @@ void TestExamResume::changedPaperIsOnlyDiscarded()
 {
     QFETCH(QString, change);
     QFETCH(QString, said);
-    TestData data;
-    data.build(bank());
-    QTemporaryDir crash;
-    QString copy;
-    {
-        Run before(data.ctx().dataDir);
-        QVERIFY(before.startExam());
-        answerThreeQuestions(before);
-        copy = crashCopy(data.ctx().dataDir, crash.filePath(QStringLiteral("data")));
-    }
+    StoppedExam stopped;
+    QVERIFY(stopMidExam(stopped));
+    const QString copy = stopped.copy;
     changeBank(copy, change);
 
     Run after(copy);
@@ -553,16 +550,9 @@ void TestExamResume::damagedRecordIsToldOnceAndDiscarded_data()
 void TestExamResume::damagedRecordIsToldOnceAndDiscarded()
 {
     QFETCH(QString, damage);
-    TestData data;
-    data.build(bank());
-    QTemporaryDir crash;
-    QString copy;
-    {
-        Run before(data.ctx().dataDir);
-        QVERIFY(before.startExam());
-        answerThreeQuestions(before);
-        copy = crashCopy(data.ctx().dataDir, crash.filePath(QStringLiteral("data")));
-    }
+    StoppedExam stopped;
+    QVERIFY(stopMidExam(stopped));
+    const QString copy = stopped.copy;
     for (const QString& statement : damage.split(u'\n'))
         changeBank(copy, statement);
 

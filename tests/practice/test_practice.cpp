@@ -1,6 +1,7 @@
 // The practice boards driven through the real hub on small banks: rendering, judging with its
 // statistics, navigation, the end of a session with its score row, and the keys.
 #include "BusyIndicator.h"
+#include "BusyWatch.h"
 #include "Connection.h"
 #include "PicturePane.h"
 #include "PracticeBoard.h"
@@ -1100,34 +1101,16 @@ void TestPractice::redoPassShowsThatItWorks()
     click(b->Label3[1]); // wrong
     click(b->Command2);
     click(b->Command2);
-    bool painted = false;
-    bool busyCursor = false;
-    QString text;
-    struct Watch : QObject {
-        std::function<void(QObject*)> onPaint;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("BusyPanel"))
-                onPaint(o);
-            return false;
-        }
-    } watch;
-    watch.onPaint = [&](QObject* panel) {
-        painted = panel->parent() == b;
-        busyCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        if (auto* label = panel->findChild<QLabel*>(QStringLiteral("BusyText")))
-            text = label->text();
-    };
-    qApp->installEventFilter(&watch);
+    BusyWatch watch(b);
     rig.desk.answers << MsgAnswer::Yes;
     click(b->Command2); // past the last: "是否错题重做？" Yes
-    qApp->removeEventFilter(&watch);
+    watch.stop();
 
     QCOMPARE(rig.desk.messageTexts(), QStringList{redoQuestion});
     QCOMPARE(rig.ctx().session.SessionPaper->recordCount(), 3);
-    QVERIFY(painted);
-    QVERIFY(busyCursor);
-    QCOMPARE(text, QStringLiteral("正在准备错题重做，请稍候……"));
+    QVERIFY(watch.painted);
+    QVERIFY(watch.busyCursor);
+    QCOMPARE(watch.text, QStringLiteral("正在准备错题重做，请稍候……"));
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!b->findChild<QWidget*>(QStringLiteral("BusyPanel")));
 }

@@ -2,6 +2,7 @@
 // on a small bank stated in a few lines.
 #include "BankStatements.h"
 #include "BusyIndicator.h"
+#include "BusyWatch.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "ScriptedDesktop.h"
@@ -1247,26 +1248,6 @@ void TestSelection::practiceShowsThatItWorks()
     Selmnsj* s = rig.openSelection();
     QVERIFY(s);
     QPointer<Selmnsj> window = s;
-    bool cursorDuringWork = false;
-    bool panelPainted = false;
-    QString panelText;
-    // Watched from the paint of the progress line.
-    struct Watch : QObject {
-        std::function<void(QObject*)> onPaint;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("BusyPanel"))
-                onPaint(o);
-            return false;
-        }
-    } watch;
-    watch.onPaint = [&](QObject* panel) {
-        panelPainted = panel->parent() == window.data();
-        cursorDuringWork =
-            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        if (auto* text = panel->findChild<QLabel*>(QStringLiteral("BusyText")))
-            panelText = text->text();
-    };
     // A timer of no interval ticks at every pass of the window's events: counted while the line is up
     // and the session's cursor not yet open, that is while the flags are written.
     int passesWhileFlagging = 0;
@@ -1277,17 +1258,17 @@ void TestSelection::practiceShowsThatItWorks()
             ++passesWhileFlagging;
     });
     pass.start();
-    qApp->installEventFilter(&watch);
+    BusyWatch watch(s); // watched from the paint of the progress line
     QTest::mouseClick(s->Command2, Qt::LeftButton);
-    qApp->removeEventFilter(&watch);
+    watch.stop();
     pass.stop();
 
     QVERIFY(rig.desk.messages.isEmpty());
     QVERIFY(rig.lastBoard);
     QCOMPARE(ctx.session.QuestionCount, 20014);
-    QVERIFY(panelPainted);
-    QVERIFY(cursorDuringWork);
-    QCOMPARE(panelText, QStringLiteral("正在准备练习题，请稍候……"));
+    QVERIFY(watch.painted);
+    QVERIFY(watch.busyCursor);
+    QCOMPARE(watch.text, QStringLiteral("正在准备练习题，请稍候……"));
     QVERIFY2(passesWhileFlagging > 1, qPrintable(QString::number(passesWhileFlagging)));
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!window || !window->findChild<QWidget*>(QStringLiteral("BusyPanel")));
