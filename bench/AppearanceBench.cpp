@@ -4,21 +4,21 @@
 //   store: the work a frame of a live resize costs);
 // - "保存后返回"'s write of a question and "保存"'s write of the colour scheme, each beside the same
 //   UPDATE run alone through SQLCipher's C API on a connection of its own.
-#include "AppContext.h"
-#include "AppHub.h"
-#include "BoardLayout.h"
-#include "ColourScheme.h"
 #include "GuiBenchMain.h"
-#include "PracticeBoard.h"
-#include "QuestionEditing.h"
-#include "Recordset.h"
-#include "ScriptedDesktop.h"
-#include "SessionAssembly.h"
-#include "SettingsRecord.h"
-#include "StoreError.h"
 #include "SyntheticBank.h"
-#include "TextCipher.h"
-#include "Widgets.h"
+#include "board/BoardLayout.h"
+#include "board/SessionAssembly.h"
+#include "editors/ColourScheme.h"
+#include "editors/QuestionEditing.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "practice/PracticeBoard.h"
+#include "store/AppContext.h"
+#include "store/Recordset.h"
+#include "store/SettingsRecord.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QDir>

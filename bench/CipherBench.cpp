@@ -1,7 +1,7 @@
 // The text cipher on a question of 1,000 Chinese characters (2,000 code-page bytes).
 // Bytes processed count the code-page bytes of the plain text, in both directions.
-#include "CodePage936.h"
-#include "TextCipher.h"
+#include "store/CodePage936.h"
+#include "store/TextCipher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "GuiBenchMain.h"
 
-#include "StoreError.h"
-#include "Widgets.h"
+#include "platform/Widgets.h"
+#include "store/StoreError.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

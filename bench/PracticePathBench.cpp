@@ -6,21 +6,21 @@
 //   is shown on the board;
 // - "下一题" (move, decipher, render).
 // Times are wall-clock: the work is mostly file reading, deciphering of pages and painting.
-#include "AppContext.h"
-#include "AppHub.h"
-#include "BankStatements.h"
 #include "GuiBenchMain.h"
-#include "PracticeBoard.h"
-#include "Recordset.h"
-#include "ScriptedDesktop.h"
-#include "Selmnsj.h"
-#include "SettingsRecord.h"
-#include "SmartSelection.h"
-#include "SqlDialect.h"
-#include "StoreError.h"
 #include "SyntheticBank.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/Windows.h"
+#include "board/BankStatements.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "practice/PracticeBoard.h"
+#include "selection/Selmnsj.h"
+#include "selection/SmartSelection.h"
+#include "store/AppContext.h"
+#include "store/Recordset.h"
+#include "store/SettingsRecord.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -218,7 +218,7 @@ QList<QByteArray> typeCounts(const QString& chapterFilter, const QString& histor
 {
     QList<QByteArray> out;
     for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
-        out << raw(BankStatements::countType(bankTable, SmartSelection::boxType(box), chapterFilter, historyFilter));
+        out << raw(BankStatements::countType(bankTable, QuestionTypes::code(box), chapterFilter, historyFilter));
     return out;
 }
 

@@ -4,21 +4,21 @@
 // - "成绩走势" on the score history until the progress window is shown and painted (score.dat and
 //   test.dat opened, key derivations included; the trend read and drawn; the weak spots aggregated);
 // - the weak-spot aggregate alone on an open bank, and the score rows alone, without the window.
-#include "AppContext.h"
-#include "AppHub.h"
-#include "Connection.h"
-#include "Form1.h"
 #include "GuiBenchMain.h"
-#include "ProgressWindow.h"
-#include "ScoreTrend.h"
-#include "ScriptedDesktop.h"
-#include "SettingsRecord.h"
-#include "StoreError.h"
 #include "SyntheticBank.h"
-#include "TrendChart.h"
-#include "WeakSpots.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/Windows.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "scores/Form1.h"
+#include "scores/ProgressWindow.h"
+#include "scores/ScoreTrend.h"
+#include "scores/TrendChart.h"
+#include "scores/WeakSpots.h"
+#include "store/AppContext.h"
+#include "store/Connection.h"
+#include "store/SettingsRecord.h"
+#include "store/StoreError.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QDir>

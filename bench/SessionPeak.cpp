@@ -8,21 +8,21 @@
 //
 // DATA is a data folder (test.dat, score.dat, drill.key) or a number N for the generated bank of N
 // questions. Each phase prints one line: name, milliseconds since the phase began, VmRSS, VmHWM (MB).
-#include "AppContext.h"
-#include "AppHub.h"
 #include "BankBuilder.h"
-#include "BankStatements.h"
-#include "Mainbd.h"
-#include "PracticeBoard.h"
-#include "ScriptedDesktop.h"
-#include "Selmnsj.h"
-#include "Seltkfg.h"
-#include "SmartSelection.h"
-#include "SqlDialect.h"
-#include "StoreError.h"
 #include "SyntheticBank.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/Mainbd.h"
+#include "app/Windows.h"
+#include "board/BankStatements.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "practice/PracticeBoard.h"
+#include "selection/Selmnsj.h"
+#include "selection/Seltkfg.h"
+#include "selection/SmartSelection.h"
+#include "store/AppContext.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // Opening an encrypted data file (SQLCipher's key derivation included) and LoadSettingsRecord on a
 // score.dat whose regid holds one row: the fixed cost of every settings load and score row.
-#include "AppContext.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "SettingsRecord.h"
-#include "TextCipher.h"
+#include "store/AppContext.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/SettingsRecord.h"
+#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QTemporaryDir>

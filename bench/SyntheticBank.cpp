@@ -1,9 +1,9 @@
 #include "SyntheticBank.h"
 #include "BankBuilder.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "Statement.h"
-#include "StoreError.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

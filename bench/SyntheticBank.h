@@ -1,5 +1,5 @@
 #pragma once
-#include "KeyFile.h"
+#include "store/KeyFile.h"
 
 #include <QString>
 

@@ -1,12 +1,13 @@
-#include "Mainbd.h"
-#include "AppContext.h"
-#include "Desktop.h"
-#include "ExamResume.h"
-#include "SettingsRecord.h"
-#include "StoreError.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "app/Mainbd.h"
+#include "exam/ExamResume.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
+#include "store/SettingsRecord.h"
+#include "store/StoreError.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -55,7 +56,7 @@ QString Mainbd::makerBlogAddress()
 Mainbd::Mainbd(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_hub(hub)
 {
-    setDesignName(this, QStringLiteral("Mainbd"));
+    setDesignName(this, WindowNames::Mainbd);
     setFixedSize(twips(designWidth), twips(designHeight));
 
     Label1 = new QLabel(this);
@@ -190,21 +191,21 @@ void Mainbd::OfferExamResume()
     QWidget* shown = nullptr;
     switch (where) {
     case ExamResume::Where::Board:
-        shown = m_hub.show(QStringLiteral("Formcsdt"));
+        shown = m_hub.show(WindowNames::Formcsdt);
         if (auto* view = dynamic_cast<ExamQuestionView*>(shown))
             view->ShowExamQuestion();
         break;
     case ExamResume::Where::SheetOverBoard:
         // The board stays behind the sheet with its countdown running, as after a hand-in.
-        if (m_hub.load(QStringLiteral("Formcsdt")))
-            shown = m_hub.show(QStringLiteral("Form4"));
+        if (m_hub.load(WindowNames::Formcsdt))
+            shown = m_hub.show(WindowNames::Form4);
         break;
     case ExamResume::Where::Sheet:
-        shown = m_hub.show(QStringLiteral("Form4"));
+        shown = m_hub.show(WindowNames::Form4);
         break;
     }
     if (!shown) {
-        if (QWidget* board = m_hub.find(QStringLiteral("Formcsdt")))
+        if (QWidget* board = m_hub.find(WindowNames::Formcsdt))
             m_hub.unload(board);
         ctx.session.SessionPaper.reset();
         ctx.session.ExamClockToResume.reset();
@@ -219,7 +220,7 @@ void Mainbd::Command1_Click()
 {
     AppContext& ctx = m_hub.context();
     ctx.BankCipherAlphabet = ctx.keys.bankAlphabet;
-    if (m_hub.show(QStringLiteral("Seltkfg")))
+    if (m_hub.show(WindowNames::Seltkfg))
         m_hub.unload(this);
 }
 
@@ -241,7 +242,7 @@ void Mainbd::Command3_Click()
     bool shown = false;
     QString why;
     try {
-        shown = m_hub.show(QStringLiteral("Form1")) != nullptr;
+        shown = m_hub.show(WindowNames::Form1) != nullptr;
     } catch (const DrillError& e) {
         why = e.message();
     } catch (const std::exception& e) {

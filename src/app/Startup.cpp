@@ -1,8 +1,9 @@
-#include "Startup.h"
-#include "AppContext.h"
-#include "AppHub.h"
-#include "Desktop.h"
-#include "StoreError.h"
+#include "app/Startup.h"
+#include "platform/AppHub.h"
+#include "platform/Desktop.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 
@@ -19,7 +20,7 @@ std::optional<int> startProgram(AppHub& hub, bool skipSplash)
         return 1;
     }
     // A main board that could not load has said why and asked to stop.
-    if (!hub.show(skipSplash ? QStringLiteral("Mainbd") : QStringLiteral("Welcome")))
+    if (!hub.show(skipSplash ? WindowNames::Mainbd : WindowNames::Welcome))
         return hub.quitRequested() ? hub.exitCode() : 1;
     if (hub.quitRequested())
         return hub.exitCode();

@@ -1,7 +1,8 @@
-#include "Welcome.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "app/Welcome.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -60,7 +61,7 @@ QPixmap entryPicture(const QSize& size)
 Welcome::Welcome(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_hub(hub)
 {
-    setDesignName(this, QStringLiteral("Welcome"));
+    setDesignName(this, WindowNames::Welcome);
     setFixedSize(twips(designWidth), twips(designHeight));
 
     Image1 = new QLabel(this);
@@ -109,7 +110,7 @@ void Welcome::enterMainBoard()
         return;
     m_entered = true;
     Timer1->stop();
-    m_hub.show(QStringLiteral("Mainbd"));
+    m_hub.show(WindowNames::Mainbd);
     m_hub.unload(this);
 }
 

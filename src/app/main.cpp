@@ -1,11 +1,11 @@
-#include "AppContext.h"
-#include "AppHub.h"
-#include "ProgramIcon.h"
-#include "RealDesktop.h"
-#include "Startup.h"
-#include "Translations.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/ProgramIcon.h"
+#include "app/Startup.h"
+#include "app/Windows.h"
+#include "platform/AppHub.h"
+#include "platform/RealDesktop.h"
+#include "platform/Translations.h"
+#include "platform/Widgets.h"
+#include "store/AppContext.h"
 
 #include <QApplication>
 #include <QDir>

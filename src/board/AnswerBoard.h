@@ -1,8 +1,8 @@
 #pragma once
-#include "BoardKeys.h"
-#include "BoardLayout.h"
-#include "OptionRows.h"
-#include "QuestionModel.h"
+#include "board/BoardKeys.h"
+#include "board/BoardLayout.h"
+#include "board/OptionRows.h"
+#include "board/QuestionModel.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,9 +1,4 @@
-#include "AnswerText.h"
-
-bool isMultiAnswerType(int tx)
-{
-    return tx == 2 || tx > 3;
-}
+#include "board/AnswerText.h"
 
 QString historySuffix(qint64 id, int selnum, int rightnum)
 {

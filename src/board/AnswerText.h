@@ -6,8 +6,6 @@
 // The texts and answer encodings every board shows. An answer is a text of option digits: "1" to "5"
 // stand for A to E; a multi answer holds its digits in ascending order ("134" for A, C and D).
 
-// Multi-answer questions (tick boxes and "确定"): types 2, 5 and 6, and anything above 3.
-bool isMultiAnswerType(int tx);
 // " (试题号127，已做2次，做对1次)" from the stored counters (both stored as count + 1).
 QString historySuffix(qint64 id, int selnum, int rightnum);
 // BankTitle + "——共" + n + "题  " + BrandLine.

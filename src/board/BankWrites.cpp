@@ -1,8 +1,8 @@
-#include "BankWrites.h"
-#include "AppContext.h"
-#include "Recordset.h"
-#include "SqlDialect.h"
-#include "StoreError.h"
+#include "board/BankWrites.h"
+#include "store/AppContext.h"
+#include "store/Recordset.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
 
 namespace {
 

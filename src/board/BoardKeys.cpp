@@ -1,4 +1,4 @@
-#include "BoardKeys.h"
+#include "board/BoardKeys.h"
 
 #include <QKeySequence>
 #include <QShortcut>

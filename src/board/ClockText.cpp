@@ -1,4 +1,4 @@
-#include "ClockText.h"
+#include "board/ClockText.h"
 
 #include <QtGlobal>
 
@@ -9,4 +9,12 @@ QString hoursMinutesSeconds(int seconds)
         .arg(s / 3600)
         .arg((s % 3600) / 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString plainDecimal(double value)
+{
+    QString text = QString::number(double(float(value)), 'g', 7);
+    if (text.contains(u'e'))
+        text = QString::number(value, 'f', 0);
+    return text;
 }

@@ -1,8 +1,8 @@
-#include "OptionRows.h"
-#include "AppContext.h"
-#include "ReadingLabel.h"
-#include "Twips.h"
-#include "Widgets.h"
+#include "board/OptionRows.h"
+#include "board/ReadingLabel.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "store/AppContext.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,5 +1,5 @@
 #pragma once
-#include "QuestionModel.h"
+#include "board/QuestionModel.h"
 
 #include <array>
 #include <optional>

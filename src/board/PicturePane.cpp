@@ -1,4 +1,4 @@
-#include "PicturePane.h"
+#include "board/PicturePane.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "QuestionModel.h"
-#include "AppContext.h"
-#include "Recordset.h"
-#include "TextCipher.h"
+#include "board/QuestionModel.h"
+#include "store/AppContext.h"
+#include "store/Recordset.h"
+#include "store/TextCipher.h"
 
 OptionKind optionKindOf(int tx)
 {

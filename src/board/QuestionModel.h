@@ -1,5 +1,5 @@
 #pragma once
-#include "AnswerText.h"
+#include "board/AnswerText.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "QuestionPictures.h"
-#include "AppContext.h"
-#include "PicturePane.h"
-#include "StoreError.h"
+#include "board/QuestionPictures.h"
+#include "board/PicturePane.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "ReadingLabel.h"
+#include "board/ReadingLabel.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

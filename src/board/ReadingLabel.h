@@ -1,5 +1,5 @@
 #pragma once
-#include "Widgets.h"
+#include "platform/Widgets.h"
 
 #include <QTextLayout>
 

@@ -1,4 +1,4 @@
-#include "ExamBoardRules.h"
+#include "exam/ExamBoardRules.h"
 
 QString ExamTypeName(int tx)
 {

@@ -1,5 +1,5 @@
-#include "ExamClock.h"
-#include "ClockText.h"
+#include "exam/ExamClock.h"
+#include "board/ClockText.h"
 
 #include <QtGlobal>
 

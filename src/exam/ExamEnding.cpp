@@ -1,8 +1,9 @@
-#include "ExamEnding.h"
-#include "AppContext.h"
-#include "Desktop.h"
-#include "ExamMarking.h"
-#include "WindowHub.h"
+#include "exam/ExamEnding.h"
+#include "exam/ExamMarking.h"
+#include "platform/Desktop.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -29,8 +30,8 @@ bool EndExam(WindowHub& hub, QWidget* parent, int rightCount)
     if (!problems.isEmpty())
         hub.desktop().message(parent, problems.join(u'\n'), title, MsgButtons::Ok, true);
 
-    hub.show(QStringLiteral("Mainbd"));
-    for (const QString& name : {QStringLiteral("Formcsdt"), QStringLiteral("Form4")})
+    hub.show(WindowNames::Mainbd);
+    for (const QString& name : {WindowNames::Formcsdt, WindowNames::Form4})
         if (QWidget* w = hub.find(name))
             hub.unload(w);
     return true;

@@ -1,10 +1,10 @@
-#include "ExamJournal.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
+#include "exam/ExamJournal.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

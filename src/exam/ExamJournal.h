@@ -1,6 +1,6 @@
 #pragma once
-#include "AppContext.h"
-#include "ExamClock.h"
+#include "exam/ExamClock.h"
+#include "store/AppContext.h"
 
 #include <QByteArray>
 #include <QHash>

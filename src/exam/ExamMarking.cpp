@@ -1,9 +1,9 @@
-#include "ExamMarking.h"
-#include "AppContext.h"
-#include "ClockText.h"
-#include "ExamJournal.h"
-#include "ScoreRecord.h"
-#include "StoreError.h"
+#include "exam/ExamMarking.h"
+#include "board/ClockText.h"
+#include "exam/ExamJournal.h"
+#include "store/AppContext.h"
+#include "store/ScoreRecord.h"
+#include "store/StoreError.h"
 
 #include <array>
 #include <utility>
@@ -11,11 +11,6 @@
 bool isRightAnswer(const QString& given, const QString& key)
 {
     return !given.isEmpty() && given == key;
-}
-
-QString FormatElapsed(int elapsedSeconds)
-{
-    return hoursMinutesSeconds(elapsedSeconds);
 }
 
 float PointsScore(const ExamComposition& m, const ExamPoints& p, const QVector<QString>& key,
@@ -97,7 +92,7 @@ HandInResult MarkAtHandIn(AppContext& ctx, int elapsedSeconds)
     if (!s.ExamMarked) {
         s.ExamMarked = true;
         r.markedNow = true;
-        ctx.score.ElapsedText = FormatElapsed(elapsedSeconds);
+        ctx.score.ElapsedText = hoursMinutesSeconds(elapsedSeconds);
         ctx.score.FirstScore = PointsScore(ctx);
         int answered = 0;
         for (int i = 1; i <= s.QuestionCount; ++i)
@@ -171,12 +166,4 @@ FinishResult FinishExam(AppContext& ctx)
     s.MarkedAnswers.clear();
     ctx.score.FirstScore = 0;
     return r;
-}
-
-QString plainDecimal(double value)
-{
-    QString text = QString::number(double(float(value)), 'g', 7);
-    if (text.contains(u'e'))
-        text = QString::number(value, 'f', 0);
-    return text;
 }

@@ -14,9 +14,6 @@ struct ExamPoints;
 // Right when answered and equal to the key text; an unanswered question is never right.
 bool isRightAnswer(const QString& given, const QString& key);
 
-// The time used, "H:MM:SS": 3909 seconds give 1:05:09.
-QString FormatElapsed(int elapsedSeconds);
-
 // The score by sections: positions 1..MNdaixt score DFdaixt each when right, the next MNduoxt
 // positions DFduoxt, and so on through the five types; positions beyond the five sections score
 // nothing, and so do wrong and unanswered questions.
@@ -65,6 +62,3 @@ struct FinishResult {
 // (CorrectedScore must be set) and removes the resume record, closes the paper and the bank, then
 // clears ExamMarked and FirstScore. The caller shows the main board.
 FinishResult FinishExam(AppContext& ctx);
-
-// A score in plain decimal: 5, 85.5, 0.1 (as many decimals as a single-precision value needs).
-QString plainDecimal(double value);

@@ -1,12 +1,14 @@
-#include "Form4.h"
-#include "AppContext.h"
-#include "Desktop.h"
-#include "ExamEnding.h"
-#include "ExamMarking.h"
-#include "StoreError.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "exam/Form4.h"
+#include "board/ClockText.h"
+#include "exam/ExamEnding.h"
+#include "exam/ExamMarking.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -38,7 +40,7 @@ QLabel* sheetLabel(QWidget* parent, int index, const QString& text, const QRect&
 Form4::Form4(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_hub(hub)
 {
-    setDesignName(this, QStringLiteral("Form4"));
+    setDesignName(this, WindowNames::Form4);
     setFixedSize(twips(designWidth), twips(designHeight));
     setBackColour(this, paleGreen);
 
@@ -133,7 +135,7 @@ void Form4::List1_Click(int index)
         tell(e.message());
         return;
     }
-    QWidget* board = m_hub.show(QStringLiteral("Formcsdt"));
+    QWidget* board = m_hub.show(WindowNames::Formcsdt);
     if (!board) {
         tell(QStringLiteral("考试窗口无法打开，请与开发者联系！"));
         return;

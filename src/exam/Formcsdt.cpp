@@ -1,10 +1,11 @@
-#include "Formcsdt.h"
-#include "AppContext.h"
-#include "ExamBoardRules.h"
-#include "ExamEnding.h"
-#include "ExamMarking.h"
-#include "StoreError.h"
-#include "Widgets.h"
+#include "exam/Formcsdt.h"
+#include "exam/ExamBoardRules.h"
+#include "exam/ExamEnding.h"
+#include "exam/ExamMarking.h"
+#include "platform/Widgets.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -344,7 +345,7 @@ void Formcsdt::Command3_Click()
                  .arg(marked.error));
     // The board stays loaded behind the answer sheet; a sheet already in front just stays there.
     hide();
-    if (!hub().show(QStringLiteral("Form4"))) {
+    if (!hub().show(WindowNames::Form4)) {
         show();
         tell(QStringLiteral("答题卡无法打开，请与开发者联系！"));
     }

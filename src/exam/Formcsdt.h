@@ -1,8 +1,8 @@
 #pragma once
-#include "AnswerBoard.h"
-#include "ExamClock.h"
-#include "ExamJournal.h"
-#include "WindowHub.h"
+#include "board/AnswerBoard.h"
+#include "exam/ExamClock.h"
+#include "exam/ExamJournal.h"
+#include "platform/WindowHub.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "AppHub.h"
+#include "platform/AppHub.h"
 
 #include <QCoreApplication>
 #include <QWidget>

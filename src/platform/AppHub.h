@@ -1,5 +1,5 @@
 #pragma once
-#include "WindowHub.h"
+#include "platform/WindowHub.h"
 
 #include <QHash>
 #include <QPointer>

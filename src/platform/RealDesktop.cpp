@@ -1,5 +1,5 @@
-#include "RealDesktop.h"
-#include "WinColour.h"
+#include "platform/RealDesktop.h"
+#include "platform/WinColour.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 #include <QString>
 #include <map>

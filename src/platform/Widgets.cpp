@@ -1,5 +1,5 @@
-#include "Widgets.h"
-#include "WinColour.h"
+#include "platform/Widgets.h"
+#include "platform/WinColour.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
 #pragma once
-#include "BusyIndicator.h"
+#include "platform/BusyIndicator.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 class Desktop;
@@ -29,6 +30,11 @@ class WindowHub {
     // When long work in a window shows the busy cursor and its progress line (tests make them show
     // at once).
     BusyTiming busyTiming;
+
+    // "全真模式" in smart selection: the one step from one feature into another. The program sets it
+    // to the exam's paper assembly (app/Windows.cpp): it makes chapter `chapter` the session's paper
+    // titled `title`, returns false when the paper has no questions, and throws StoreError.
+    std::function<bool(AppContext& ctx, int chapter, const QString& title)> assembleExamPaper;
 };
 
 // A board that shows the current question of the session (the practice boards).

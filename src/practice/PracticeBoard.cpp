@@ -1,12 +1,15 @@
-#include "PracticeBoard.h"
-#include "AppContext.h"
-#include "BusyIndicator.h"
-#include "Desktop.h"
-#include "DrillError.h"
-#include "ScoreRecord.h"
-#include "SessionAssembly.h"
-#include "StoreError.h"
-#include "Widgets.h"
+#include "practice/PracticeBoard.h"
+#include "board/ClockText.h"
+#include "board/QuestionTypes.h"
+#include "board/SessionAssembly.h"
+#include "platform/BusyIndicator.h"
+#include "platform/Desktop.h"
+#include "platform/Widgets.h"
+#include "platform/WindowNames.h"
+#include "store/AppContext.h"
+#include "store/DrillError.h"
+#include "store/ScoreRecord.h"
+#include "store/StoreError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -632,7 +635,7 @@ void PracticeBoard::EndPracticeSession()
     AppContext& c = ctx();
     c.score.FirstScore = float(m_firstRightRate);
     c.score.CorrectedScore = 0;
-    c.score.ElapsedText = ElapsedText(m_elapsedSeconds);
+    c.score.ElapsedText = hoursMinutesSeconds(m_elapsedSeconds);
     // The last chance for judgements a locked file kept out.
     QString unsavedWhy;
     WriteCounts(c, {}, &unsavedWhy);
@@ -649,7 +652,7 @@ void PracticeBoard::EndPracticeSession()
     if (!message.isEmpty())
         tell(message);
 
-    hub().show(QStringLiteral("Mainbd"));
+    hub().show(WindowNames::Mainbd);
     hub().unload(this);
 }
 
@@ -678,7 +681,7 @@ void PracticeBoard::Label9_Click()
     ctx().session.BrowserBoardActive = isBrowserBoard();
     QWidget* editor = nullptr;
     try {
-        editor = hub().show(QStringLiteral("FormUp"));
+        editor = hub().show(WindowNames::FormUp);
     } catch (const StoreError& e) {
         tell(e.message());
         return;
@@ -696,7 +699,7 @@ void PracticeBoard::Label13_Click()
     QWidget* editor = nullptr;
     QString why;
     try {
-        editor = hub().show(QStringLiteral("Form2"));
+        editor = hub().show(WindowNames::Form2);
     } catch (const DrillError& e) {
         why = e.message();
     }

@@ -1,7 +1,7 @@
 #pragma once
-#include "AnswerBoard.h"
-#include "PracticeLogic.h"
-#include "WindowHub.h"
+#include "board/AnswerBoard.h"
+#include "platform/WindowHub.h"
+#include "practice/PracticeLogic.h"
 
 class ClickLabel;
 class QCheckBox;

@@ -1,10 +1,10 @@
-#include "PracticeLogic.h"
-#include "AppContext.h"
-#include "BankWrites.h"
-#include "ClockText.h"
-#include "SqlDialect.h"
-#include "StoreError.h"
-#include "TextCipher.h"
+#include "practice/PracticeLogic.h"
+#include "board/BankWrites.h"
+#include "board/ClockText.h"
+#include "store/AppContext.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
 
 #include <QStringList>
 #include <cmath>
@@ -23,20 +23,9 @@ QString FirstRightRateText(int rate)
     return QStringLiteral("首正率：%1%").arg(rate);
 }
 
-ClockParts clockParts(int elapsedSeconds)
-{
-    const int s = qMax(0, elapsedSeconds);
-    return {s / 3600, (s % 3600) / 60, s % 60};
-}
-
-QString ElapsedText(int elapsedSeconds)
-{
-    return hoursMinutesSeconds(elapsedSeconds);
-}
-
 QString ClockText(int elapsedSeconds)
 {
-    return QStringLiteral("已用时间 ") + ElapsedText(elapsedSeconds);
+    return QStringLiteral("已用时间 ") + hoursMinutesSeconds(elapsedSeconds);
 }
 
 QString kindWord(int tx, bool browserBoard)

@@ -1,6 +1,6 @@
 #pragma once
-#include "AnswerText.h"
-#include "BankWrites.h"
+#include "board/AnswerText.h"
+#include "board/BankWrites.h"
 
 #include <QString>
 #include <QVector>
@@ -17,14 +17,6 @@ struct AppContext;
 int FirstRightRate(int right, int attempts);
 QString FirstRightRateText(int rate); // "首正率：66%"
 
-struct ClockParts {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-};
-ClockParts clockParts(int elapsedSeconds);
-// "H:MM:SS" with the hours unpadded (0:05:09, 1:02:05).
-QString ElapsedText(int elapsedSeconds);
 // "已用时间 H:MM:SS", the clock line of the boards.
 QString ClockText(int elapsedSeconds);
 

@@ -1,5 +1,5 @@
-#include "BackPicture.h"
-#include "Widgets.h"
+#include "selection/BackPicture.h"
+#include "platform/Widgets.h"
 
 #include <QLinearGradient>
 #include <QPainter>

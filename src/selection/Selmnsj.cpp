@@ -1,14 +1,14 @@
-#include "Selmnsj.h"
-#include "AppContext.h"
-#include "BackPicture.h"
-#include "BusyIndicator.h"
-#include "Desktop.h"
-#include "ExamAssembly.h"
-#include "SessionAssembly.h"
-#include "StoreError.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "selection/Selmnsj.h"
+#include "board/SessionAssembly.h"
+#include "platform/BusyIndicator.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
+#include "selection/BackPicture.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,7 +47,7 @@ QFont listFont()
 Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_hub(hub), m_sel(hub.context())
 {
-    setDesignName(this, QStringLiteral("Selmnsj"));
+    setDesignName(this, WindowNames::Selmnsj);
     setFixedSize(twips(designWidth), twips(designHeight));
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -309,15 +309,14 @@ void Selmnsj::Command1_Click()
     }
     AppContext& ctx = m_hub.context();
     try {
-        if (AssembleExamPaper(ctx, m_sel.ChosenChapter, m_sel.SessionTitle) == ExamPaperResult::NoQuestions) {
+        if (!m_hub.assembleExamPaper(ctx, m_sel.ChosenChapter, m_sel.SessionTitle)) {
             report(QStringLiteral("题目数量不能为零！"));
             return;
         }
-        QWidget* board = m_hub.show(QStringLiteral("Formcsdt"));
+        QWidget* board = m_hub.show(WindowNames::Formcsdt);
         if (!board) {
-            // No exam board in this build yet: no exam is left open behind the message.
+            // The exam board has said why it could not open: no exam is left open behind it.
             ctx.session.SessionPaper.reset();
-            report(QStringLiteral("全真模式正在完善中，敬请期待。"));
             return;
         }
         if (auto* view = dynamic_cast<ExamQuestionView*>(board)) {
@@ -374,7 +373,7 @@ void Selmnsj::closeEvent(QCloseEvent* event)
 
 void Selmnsj::Image1_Click()
 {
-    if (m_hub.show(QStringLiteral("Seltkfg")))
+    if (m_hub.show(WindowNames::Seltkfg))
         m_hub.unload(this);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "SmartSelection.h"
-#include "WindowHub.h"
+#include "platform/WindowHub.h"
+#include "selection/SmartSelection.h"
 
 #include <QPixmap>
 #include <QVector>

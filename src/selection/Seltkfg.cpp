@@ -1,10 +1,11 @@
-#include "Seltkfg.h"
-#include "AppContext.h"
-#include "BackPicture.h"
-#include "BankCatalogue.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "selection/Seltkfg.h"
+#include "board/BankCatalogue.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "platform/WindowNames.h"
+#include "selection/BackPicture.h"
+#include "store/AppContext.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -19,7 +20,7 @@ const qint32 blue = 0xFF0000; // Windows layout: blue in the third byte
 Seltkfg::Seltkfg(WindowHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_hub(hub)
 {
-    setDesignName(this, QStringLiteral("Seltkfg"));
+    setDesignName(this, WindowNames::Seltkfg);
     setFixedSize(twips(designWidth), twips(designHeight));
 
     Label3 = new QLabel(this);
@@ -71,7 +72,7 @@ void Seltkfg::Label4_Click()
 {
     chooseCatalogueBank(m_hub.context().bank);
     // Smart selection that cannot open the bank has said why; the catalogue then stays.
-    if (m_hub.show(QStringLiteral("Selmnsj")))
+    if (m_hub.show(WindowNames::Selmnsj))
         m_hub.unload(this);
 }
 
@@ -84,7 +85,7 @@ void Seltkfg::closeEvent(QCloseEvent* event)
 
 void Seltkfg::Image1_Click()
 {
-    if (m_hub.show(QStringLiteral("Mainbd")))
+    if (m_hub.show(WindowNames::Mainbd))
         m_hub.unload(this);
 }
 

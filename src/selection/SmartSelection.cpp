@@ -1,11 +1,10 @@
-#include "SmartSelection.h"
-#include "AppContext.h"
-#include "BankStatements.h"
-#include "StoreError.h"
+#include "selection/SmartSelection.h"
+#include "board/BankStatements.h"
+#include "board/QuestionTypes.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 namespace {
-
-const int boxTypes[SmartSelection::TypeBoxes] = {1, 2, 3, 5, 6};
 
 struct HistoryEntry {
     const char16_t* caption;
@@ -31,19 +30,6 @@ QString bracketed(int n)
 }
 
 } // namespace
-
-int SmartSelection::boxType(int box)
-{
-    return boxTypes[box];
-}
-
-QString SmartSelection::typeName(int box)
-{
-    static const QString names[TypeBoxes] = {QStringLiteral("单项选择"), QStringLiteral("多项选择"),
-                                             QStringLiteral("判断选择"), QStringLiteral("计算题"),
-                                             QStringLiteral("综合题")};
-    return names[box];
-}
 
 QString SmartSelection::historyCaption(int index)
 {
@@ -102,7 +88,7 @@ void SmartSelection::CountByType()
     m_counted = false; // stays unset when a count fails half-way
     for (int box = 0; box < TypeBoxes; ++box)
         TypeCounts[box] =
-            count(BankStatements::countType(b.BankTable, boxTypes[box], b.ChapterFilter, b.HistoryFilter));
+            count(BankStatements::countType(b.BankTable, QuestionTypes::code(box), b.ChapterFilter, b.HistoryFilter));
     m_countedChapterFilter = b.ChapterFilter;
     m_countedHistoryFilter = b.HistoryFilter;
     m_counted = true;
@@ -155,7 +141,7 @@ void SmartSelection::setTicked(int box, bool ticked)
 
 QString SmartSelection::typeCaption(int box) const
 {
-    return typeName(box) + bracketed(TypeCounts[box]);
+    return QuestionTypes::name(box) + bracketed(TypeCounts[box]);
 }
 
 QString SmartSelection::selectedCountLine(int count)
@@ -179,9 +165,8 @@ int SmartSelection::preparePractice()
     m_ctx.session.SessionMode = QStringLiteral("练习模式");
     m_ctx.bank.BankTitle = SessionTitle;
     ExamComposition& m = m_ctx.settings.composition;
-    int* members[TypeBoxes] = {&m.MNdaixt, &m.MNduoxt, &m.MNpaixt, &m.MNbudxt, &m.MNalixt};
     for (int box = 0; box < TypeBoxes; ++box)
-        *members[box] = m_ticked[box] ? TypeCounts[box] : 0;
+        QuestionTypes::count(m, box) = m_ticked[box] ? TypeCounts[box] : 0;
     m_ctx.score.SessionQuestionTotal = m.total();
     return m_ctx.score.SessionQuestionTotal;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "board/QuestionTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -10,13 +12,9 @@ struct AppContext;
 // on the open question bank store. Counts are ints: banks may hold more than 32767 questions.
 class SmartSelection {
   public:
-    static constexpr int TypeBoxes = 5;      // Check1..Check5
-    static constexpr int HistoryFilters = 9; // Option1(0)..Option1(8)
+    static constexpr int TypeBoxes = QuestionTypes::Count; // Check1..Check5
+    static constexpr int HistoryFilters = 9;               // Option1(0)..Option1(8)
 
-    // QuestionType code of a type box (0-based box index): 1, 2, 3, 5, 6.
-    static int boxType(int box);
-    // "单项选择", "多项选择", "判断选择", "计算题", "综合题".
-    static QString typeName(int box);
     // Label6(i) caption and the HistoryFilter fragment of filter i.
     static QString historyCaption(int index);
     static QString historyFilter(int index);

@@ -1,5 +1,5 @@
-#include "AppContext.h"
-#include "StoreError.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>

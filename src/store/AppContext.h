@@ -1,7 +1,7 @@
 #pragma once
-#include "Connection.h"
-#include "KeyFile.h"
-#include "Recordset.h"
+#include "store/Connection.h"
+#include "store/KeyFile.h"
+#include "store/Recordset.h"
 
 #include <QString>
 #include <QVector>

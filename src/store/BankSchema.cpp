@@ -1,9 +1,9 @@
-#include "BankSchema.h"
-#include "Columns.h"
-#include "Connection.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
+#include "store/BankSchema.h"
+#include "store/Columns.h"
+#include "store/Connection.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 namespace {
 

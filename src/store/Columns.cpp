@@ -1,11 +1,11 @@
-#include "Columns.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
-#include "TextCipher.h"
+#include "store/Columns.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
 
 namespace {
 

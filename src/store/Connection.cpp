@@ -1,7 +1,7 @@
-#include "Connection.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
+#include "store/Connection.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "KeyFile.h"
-#include "StoreError.h"
-#include "TextCipher.h"
+#include "store/KeyFile.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "Recordset.h"
-#include "BankSchema.h"
-#include "Columns.h"
-#include "Connection.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
+#include "store/Recordset.h"
+#include "store/BankSchema.h"
+#include "store/Columns.h"
+#include "store/Connection.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QRegularExpression>
 #include <exception>

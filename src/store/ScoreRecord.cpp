@@ -1,6 +1,6 @@
-#include "ScoreRecord.h"
-#include "AppContext.h"
-#include "StoreError.h"
+#include "store/ScoreRecord.h"
+#include "store/AppContext.h"
+#include "store/StoreError.h"
 
 QString scoreTimeText(const QDateTime& when)
 {

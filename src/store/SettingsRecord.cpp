@@ -1,7 +1,7 @@
-#include "SettingsRecord.h"
-#include "AppContext.h"
-#include "Columns.h"
-#include "StoreError.h"
+#include "store/SettingsRecord.h"
+#include "store/AppContext.h"
+#include "store/Columns.h"
+#include "store/StoreError.h"
 
 namespace {
 

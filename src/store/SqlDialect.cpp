@@ -1,4 +1,4 @@
-#include "SqlDialect.h"
+#include "store/SqlDialect.h"
 
 static bool isWordChar(QChar c)
 {

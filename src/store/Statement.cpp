@@ -1,5 +1,5 @@
-#include "Statement.h"
-#include "StoreError.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <sqlcipher/sqlite3.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "DrillError.h"
+#include "store/DrillError.h"
 
 // What went wrong with a data file. Each cause has its own words: a learner told that a file is
 // damaged may rebuild it and lose the statistics, so a locked or read-only file must never be

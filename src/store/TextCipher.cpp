@@ -1,5 +1,5 @@
-#include "TextCipher.h"
-#include "CodePage936.h"
+#include "store/TextCipher.h"
+#include "store/CodePage936.h"
 
 #include <QRandomGenerator>
 #include <array>

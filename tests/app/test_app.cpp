@@ -1,16 +1,16 @@
 // The splash window and the main board, driven through the real hub on a built data folder.
-#include "AppHub.h"
-#include "Connection.h"
-#include "Form1.h"
-#include "Mainbd.h"
-#include "ScoreRecord.h"
-#include "ScriptedDesktop.h"
-#include "Startup.h"
-#include "TestData.h"
-#include "TestHub.h"
-#include "Welcome.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/Mainbd.h"
+#include "app/Startup.h"
+#include "app/Welcome.h"
+#include "app/Windows.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "scores/Form1.h"
+#include "store/Connection.h"
+#include "store/ScoreRecord.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestData.h"
+#include "support/TestHub.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // size in centimetres, so it has twice the pixels each way, and its pictures use those pixels: the
 // calculator has the detail to fill them and a question picture shrunk to its pane keeps every pixel
 // column it can show.
-#include "ExamAssembly.h"
-#include "Formcsdt.h"
-#include "PicturePane.h"
-#include "SettingsRecord.h"
-#include "TestData.h"
-#include "TestHub.h"
-#include "Widgets.h"
+#include "board/PicturePane.h"
+#include "exam/ExamAssembly.h"
+#include "exam/Formcsdt.h"
+#include "platform/Widgets.h"
+#include "store/SettingsRecord.h"
+#include "support/TestData.h"
+#include "support/TestHub.h"
 
 #include <QBuffer>
 #include <QImage>

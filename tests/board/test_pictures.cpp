@@ -1,12 +1,12 @@
 // The picture pane and ShowQuestionPicture: the picture file always holds exactly the current
 // question's picture, the pane recognises pictures by their bytes and gives nothing away.
-#include "AppContext.h"
-#include "Connection.h"
-#include "PicturePane.h"
-#include "QuestionPictures.h"
-#include "Recordset.h"
-#include "TestData.h"
-#include "TestFiles.h"
+#include "board/PicturePane.h"
+#include "board/QuestionPictures.h"
+#include "store/AppContext.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The question model every board works on, without widgets: the current record read into a plain
 // value, moving through the paper and recording an answer, on a bank made by the bank builder.
-#include "AppContext.h"
-#include "Connection.h"
-#include "QuestionModel.h"
-#include "Recordset.h"
-#include "SessionAssembly.h"
-#include "StoreError.h"
-#include "TestData.h"
+#include "board/QuestionModel.h"
+#include "board/SessionAssembly.h"
+#include "store/AppContext.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "support/TestData.h"
 
 #include <QtTest>
 

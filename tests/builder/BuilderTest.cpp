@@ -1,11 +1,11 @@
 #include "BankBuilder.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
-#include "TestData.h"
-#include "TestFiles.h"
-#include "TextCipher.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
+#include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The program on the desktop: the window icon compiled into the program, and the menu entry and icons
 // that ./run.sh installs. The install runs the real install rules and scripts/desktop-entry.cmake into
 // temporary folders with a temporary HOME: nothing is written into the real ~/.local.
-#include "AppHub.h"
-#include "ProgramIcon.h"
-#include "ScriptedDesktop.h"
-#include "TestData.h"
-#include "TestHub.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/ProgramIcon.h"
+#include "app/Windows.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestData.h"
+#include "support/TestHub.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,21 +1,21 @@
 // The exam board driven through the real hub with the real answer sheet, on papers made by the bank
 // builder: its controls, the layouts and the answers shown again, the countdown and the hand-in
 // through their timers, correcting, closing the board, the keys, pictures and the calculator.
-#include "AppHub.h"
-#include "Connection.h"
-#include "ExamAssembly.h"
-#include "ExamMarking.h"
-#include "Form4.h"
-#include "Formcsdt.h"
-#include "PicturePane.h"
-#include "QuestionPictures.h"
-#include "Recordset.h"
-#include "ScriptedDesktop.h"
-#include "SettingsRecord.h"
-#include "TestData.h"
-#include "TestHub.h"
-#include "Twips.h"
-#include "Widgets.h"
+#include "board/PicturePane.h"
+#include "board/QuestionPictures.h"
+#include "exam/ExamAssembly.h"
+#include "exam/ExamMarking.h"
+#include "exam/Form4.h"
+#include "exam/Formcsdt.h"
+#include "platform/AppHub.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/SettingsRecord.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestData.h"
+#include "support/TestHub.h"
 
 #include <QCheckBox>
 #include <QComboBox>

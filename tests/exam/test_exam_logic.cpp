@@ -1,20 +1,21 @@
 // The mock exam's logic without windows: the countdown and its texts, the hand-in delay, the time
 // used, scoring by sections, the answer sheet, the end-of-exam score, and the bank counters raised once
 // per exam in one transaction, on real data files made by the bank builder.
-#include "AppContext.h"
-#include "BankSchema.h"
-#include "Connection.h"
-#include "ExamAssembly.h"
-#include "ExamBoardRules.h"
-#include "ExamClock.h"
-#include "ExamMarking.h"
-#include "Recordset.h"
-#include "ScoreHistory.h"
-#include "ScoreRecord.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
-#include "TestData.h"
-#include "TextCipher.h"
+#include "board/ClockText.h"
+#include "exam/ExamAssembly.h"
+#include "exam/ExamBoardRules.h"
+#include "exam/ExamClock.h"
+#include "exam/ExamMarking.h"
+#include "scores/ScoreHistory.h"
+#include "store/AppContext.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/ScoreRecord.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
+#include "support/TestData.h"
 
 #include <QtTest>
 
@@ -272,7 +273,7 @@ void TestExamLogic::timeUpRecordsOneSecondLess()
     while (!clock.tick().timeUp) {
     }
     QCOMPARE(clock.remainingSeconds(), 1);
-    QCOMPARE(FormatElapsed(clock.elapsedSeconds()), QStringLiteral("2:29:59"));
+    QCOMPARE(hoursMinutesSeconds(clock.elapsedSeconds()), QStringLiteral("2:29:59"));
 }
 
 void TestExamLogic::boardRules_data()
@@ -314,7 +315,7 @@ void TestExamLogic::formatElapsed()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    QCOMPARE(FormatElapsed(seconds), text);
+    QCOMPARE(hoursMinutesSeconds(seconds), text);
 }
 
 void TestExamLogic::pointsBySections_data()

@@ -2,21 +2,21 @@
 // works, and what the next start of the program offers, through the real windows on copies of a
 // small bank. The kill tests start this test program again as a child process that sits an exam and
 // is killed with SIGKILL.
-#include "AppHub.h"
-#include "Connection.h"
-#include "ExamAssembly.h"
-#include "ExamJournal.h"
-#include "Form4.h"
-#include "Formcsdt.h"
-#include "Mainbd.h"
-#include "Recordset.h"
-#include "ScriptedDesktop.h"
-#include "SettingsRecord.h"
-#include "StoreError.h"
-#include "TestData.h"
-#include "TestHub.h"
-#include "Widgets.h"
-#include "Windows.h"
+#include "app/Mainbd.h"
+#include "app/Windows.h"
+#include "exam/ExamAssembly.h"
+#include "exam/ExamJournal.h"
+#include "exam/Form4.h"
+#include "exam/Formcsdt.h"
+#include "platform/AppHub.h"
+#include "platform/Widgets.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/SettingsRecord.h"
+#include "store/StoreError.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestData.h"
+#include "support/TestHub.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The window hub: windows made by name, one of each, deleted when they unload.
-#include "AppContext.h"
-#include "AppHub.h"
-#include "BusyIndicator.h"
-#include "RealDesktop.h"
-#include "ScriptedDesktop.h"
-#include "Translations.h"
+#include "platform/AppHub.h"
+#include "platform/BusyIndicator.h"
+#include "platform/RealDesktop.h"
+#include "platform/Translations.h"
+#include "store/AppContext.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QColorDialog>
 #include <QCursor>

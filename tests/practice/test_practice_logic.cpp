@@ -1,5 +1,6 @@
 // The practice boards' judging, counting, timing and texts, without a window.
-#include "PracticeLogic.h"
+#include "board/ClockText.h"
+#include "practice/PracticeLogic.h"
 
 #include <QtTest>
 
@@ -63,7 +64,7 @@ void TestPracticeLogic::clockTexts()
 {
     QFETCH(int, seconds);
     QFETCH(QString, elapsed);
-    QCOMPARE(ElapsedText(seconds), elapsed);
+    QCOMPARE(hoursMinutesSeconds(seconds), elapsed);
     QCOMPARE(ClockText(seconds), QStringLiteral("已用时间 ") + elapsed);
 }
 

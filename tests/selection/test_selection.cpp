@@ -1,26 +1,27 @@
 // The bank catalogue, smart selection and practice session assembly, driven through the real hub
 // on a small bank stated in a few lines.
-#include "BankStatements.h"
-#include "BusyIndicator.h"
-#include "BusyWatch.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "ScriptedDesktop.h"
-#include "Selmnsj.h"
-#include "Seltkfg.h"
-#include "SessionAssembly.h"
-#include "SettingsRecord.h"
-#include "SmartSelection.h"
-#include "SqlDialect.h"
-#include "Statement.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
-#include "TestData.h"
-#include "TestFiles.h"
-#include "TestHub.h"
-#include "Twips.h"
-#include "Widgets.h"
-#include "WindowHub.h"
+#include "board/BankStatements.h"
+#include "board/SessionAssembly.h"
+#include "exam/ExamAssembly.h"
+#include "platform/BusyIndicator.h"
+#include "platform/Twips.h"
+#include "platform/Widgets.h"
+#include "platform/WindowHub.h"
+#include "selection/Selmnsj.h"
+#include "selection/Seltkfg.h"
+#include "selection/SmartSelection.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/SettingsRecord.h"
+#include "store/SqlDialect.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+#include "support/BusyWatch.h"
+#include "support/ScriptedDesktop.h"
+#include "support/StoreFixture.h"
+#include "support/TestData.h"
+#include "support/TestFiles.h"
+#include "support/TestHub.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -120,6 +121,10 @@ struct Rig : WindowRig {
         hub->registerWindowClass<Seltkfg>(QStringLiteral("Seltkfg"));
         hub->registerWindowClass<Selmnsj>(QStringLiteral("Selmnsj"));
         standIn(QStringLiteral("Mainbd"));
+        // What the program wires "全真模式" to.
+        hub->assembleExamPaper = [](AppContext& c, int chapter, const QString& title) {
+            return AssembleExamPaper(c, chapter, title) == ExamPaperResult::Ready;
+        };
         for (const QString& name : {QStringLiteral("Formlxty"), QStringLiteral("Formlxdt")}) {
             hub->registerWindow(name, [this, name](WindowHub& h) {
                 lastBoardName = name;
@@ -224,7 +229,7 @@ Reference referenceRun(const QString& file, const QByteArray& password, int chap
     db.open(file, password);
     Reference r;
     for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
-        r.typeCounts << db.scalar(BankStatements::countType(table, SmartSelection::boxType(box), c, h)).toInt();
+        r.typeCounts << db.scalar(BankStatements::countType(table, QuestionTypes::code(box), c, h)).toInt();
     int total = 0;
     for (int box : boxes)
         total += r.typeCounts[box];
@@ -233,7 +238,7 @@ Reference referenceRun(const QString& file, const QByteArray& password, int chap
     db.execute(BankStatements::clearFlags(table));
     for (int box = 0; box < SmartSelection::TypeBoxes; ++box)
         if (boxes.contains(box) && r.typeCounts[box] > 0)
-            db.execute(BankStatements::flagType(table, SmartSelection::boxType(box), c, h));
+            db.execute(BankStatements::flagType(table, QuestionTypes::code(box), c, h));
     r.flags = storedFlags(db);
     auto st = db.prepare(toSqliteDialect(BankStatements::openSession(table)));
     int id = -1, da = -1;
@@ -572,7 +577,7 @@ void TestSelection::countsUnderCombinedChoices()
     QCOMPARE(s->Label6[0]->text(), QStringLiteral("左侧所选总题数（%1）").arg(chapterTotal));
     int sum = 0;
     for (int b = 0; b < 5; ++b) {
-        QCOMPARE(typeBox(s, b)->text(), SmartSelection::typeName(b) + QStringLiteral("（%1）").arg(typeCounts[b]));
+        QCOMPARE(typeBox(s, b)->text(), QuestionTypes::name(b) + QStringLiteral("（%1）").arg(typeCounts[b]));
         sum += typeCounts[b];
     }
     QCOMPARE(s->Label1->text(), selectedLine(sum));
@@ -681,7 +686,8 @@ void TestSelection::mockExamNeedsAPaper_data()
     QTest::addColumn<bool>("examBoard");
     QTest::addColumn<QString>("message");
     QTest::newRow("all chapters") << 0 << true << QStringLiteral("请选择一套试卷");
-    QTest::newRow("a paper, no exam board yet") << 1 << false << QStringLiteral("全真模式正在完善中，敬请期待。");
+    // An exam board that could not open has said why itself: nothing more is said here.
+    QTest::newRow("a paper, the exam board does not open") << 1 << false << QString();
     QTest::newRow("a paper and an exam board") << 1 << true << QString();
 }
 
@@ -697,10 +703,15 @@ void TestSelection::mockExamNeedsAPaper()
     QVERIFY(s);
     QTest::mouseClick(s->Label5[chapter], Qt::LeftButton);
     QTest::mouseClick(s->Command1, Qt::LeftButton);
-    if (message.isEmpty()) {
+    if (message.isEmpty() && examBoard) {
         QVERIFY(rig.desk.messages.isEmpty());
         QVERIFY(rig.hub->find(QStringLiteral("Formcsdt")));
         QVERIFY(!rig.selection());
+    } else if (message.isEmpty()) {
+        QVERIFY(rig.desk.messages.isEmpty());
+        QCOMPARE(rig.selection(), s);
+        // No exam is left open behind the board that did not open.
+        QVERIFY(!rig.ctx().session.SessionPaper);
     } else {
         QCOMPARE(rig.desk.messages.size(), 1);
         QCOMPARE(rig.desk.messages[0].text, message);

@@ -1,15 +1,15 @@
 // The two layouts of a question bank: the split one new files have (the bank table and its body
 // table) and the one-table layout of files made by earlier builds, which must stay readable and
 // writable; and the upgrade from the one to the other.
-#include "BankSchema.h"
-#include "Columns.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "Statement.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
-#include "TextCipher.h"
+#include "store/BankSchema.h"
+#include "store/Columns.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "BankSchema.h"
-#include "Connection.h"
-#include "SqlDialect.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/SqlDialect.h"
+#include "store/StoreError.h"
+#include "support/StoreFixture.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

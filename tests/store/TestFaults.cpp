@@ -1,11 +1,11 @@
 // Failures of the data files told by their cause, and connections that keep their promise of
 // durability.
-#include "AppContext.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
+#include "store/AppContext.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "support/StoreFixture.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,12 +1,12 @@
-#include "AppContext.h"
-#include "BankSchema.h"
-#include "KeyFile.h"
-#include "ScoreRecord.h"
-#include "SettingsRecord.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
-#include "TextCipher.h"
+#include "store/AppContext.h"
+#include "store/BankSchema.h"
+#include "store/KeyFile.h"
+#include "store/ScoreRecord.h"
+#include "store/SettingsRecord.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "BankSchema.h"
-#include "Connection.h"
-#include "Recordset.h"
-#include "StoreError.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
-#include "TextCipher.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "CodePage936.h"
-#include "StoreFixture.h"
 #include "StoreTests.h"
-#include "TextCipher.h"
+#include "store/CodePage936.h"
+#include "store/TextCipher.h"
+#include "support/StoreFixture.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "StoreFixture.h"
-#include "BankSchema.h"
+#include "support/StoreFixture.h"
+#include "store/BankSchema.h"
 
 namespace fixture {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "Columns.h"
-#include "Connection.h"
-#include "KeyFile.h"
-#include "TestFiles.h"
+#include "store/Columns.h"
+#include "store/Connection.h"
+#include "store/KeyFile.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TestData.h"
-#include "Recordset.h"
+#include "support/TestData.h"
+#include "store/Recordset.h"
 
-#include "Connection.h"
+#include "store/Connection.h"
 
 #include <QBuffer>
 #include <QDir>

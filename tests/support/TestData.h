@@ -1,6 +1,6 @@
 #pragma once
-#include "AppContext.h"
 #include "BankBuilder.h"
+#include "store/AppContext.h"
 
 #include <QColor>
 #include <QTemporaryDir>

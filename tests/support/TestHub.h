@@ -1,7 +1,7 @@
 #pragma once
-#include "AppHub.h"
-#include "ScriptedDesktop.h"
-#include "TestData.h"
+#include "platform/AppHub.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestData.h"
 
 #include <QCoreApplication>
 #include <QWidget>

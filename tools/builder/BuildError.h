@@ -1,5 +1,5 @@
 #pragma once
-#include "DrillError.h"
+#include "store/DrillError.h"
 
 // A refused source or a failed build: message() names the file, the question and the reason, one
 // problem a line.

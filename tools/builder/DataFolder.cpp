@@ -1,13 +1,13 @@
 #include "DataFolder.h"
-#include "BankSchema.h"
 #include "BuildError.h"
 #include "BuilderMedia.h"
-#include "Connection.h"
-#include "Recordset.h"
 #include "SourceValidation.h"
-#include "Statement.h"
-#include "StoreError.h"
-#include "TextCipher.h"
+#include "store/BankSchema.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

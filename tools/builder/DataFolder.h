@@ -1,6 +1,6 @@
 #pragma once
-#include "KeyFile.h"
 #include "SourceModel.h"
+#include "store/KeyFile.h"
 
 // The files a data folder holds.
 QString bankFileName();      // "test.dat"

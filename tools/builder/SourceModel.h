@@ -1,5 +1,5 @@
 #pragma once
-#include "Columns.h"
+#include "store/Columns.h"
 
 #include <QMap>
 #include <QString>

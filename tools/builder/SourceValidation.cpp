@@ -1,8 +1,8 @@
 #include "SourceValidation.h"
-#include "BankSchema.h"
 #include "BuilderMedia.h"
-#include "CodePage936.h"
-#include "SqlDialect.h"
+#include "store/BankSchema.h"
+#include "store/CodePage936.h"
+#include "store/SqlDialect.h"
 
 #include <QHash>
 #include <QRegularExpression>

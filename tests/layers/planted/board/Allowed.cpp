@@ -1,0 +1,2 @@
+// Allowed: the board uses the store.
+#include "store/Connection.h"
