@@ -3,32 +3,21 @@
 #include "store/Recordset.h"
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 
-namespace {
-
-void raiseCounters(AppContext& ctx, const QVector<PendingCount>& counts)
+void RaiseCounters(AppContext& ctx, const QVector<PendingCount>& counts)
 {
     if (!ctx.QuestionBankStore)
         throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
     const QString& table = ctx.bank.BankTable;
     if (!isPlainSqlName(table))
         throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
-    Connection& db = *ctx.QuestionBankStore;
     const QString sql = QStringLiteral("update %1 set selnum=selnum+1, rightnum=rightnum+?, "
                                        "havesel=case when ? then 0 else havesel end where rowid=?")
                             .arg(table);
-    db.begin();
-    try {
-        for (const PendingCount& c : counts)
-            db.executeRaw(sql, {c.right ? 1 : 0, c.clearsSessionFlag ? 1 : 0, c.rowid});
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    for (const PendingCount& c : counts)
+        ctx.QuestionBankStore->executeRaw(sql, {c.right ? 1 : 0, c.clearsSessionFlag ? 1 : 0, c.rowid});
 }
-
-} // namespace
 
 bool WriteCounts(AppContext& ctx, const QVector<PendingCount>& counts, QString* error)
 {
@@ -37,7 +26,11 @@ bool WriteCounts(AppContext& ctx, const QVector<PendingCount>& counts, QString* 
     if (pending.isEmpty())
         return true;
     try {
-        raiseCounters(ctx, pending);
+        if (!ctx.QuestionBankStore)
+            throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
+        Transaction t(*ctx.QuestionBankStore);
+        RaiseCounters(ctx, pending);
+        t.commit();
         pending.clear();
         // The paper shows the counters as the bank now holds them.
         if (ctx.session.SessionPaper)

@@ -6,9 +6,14 @@ struct AppContext;
 struct PendingCount;
 
 // What the boards write to the bank: the counters of judgements and the learner's mark (every board).
-// The exam's marking keeps its own transaction, which also marks the exam's resume record. A counter write the bank
-// refuses (a file locked by another program, say) is not lost: it stays in the session's PendingCounts and goes again
-// with the next write of the session, whichever board makes it, and at the session's end.
+// A counter write the bank refuses (a file locked by another program, say) is not lost: it stays in the
+// session's PendingCounts and goes again with the next write of the session, whichever board makes it,
+// and at the session's end.
+
+// The one way a counter is raised: selnum + 1, rightnum + 1 when right, havesel := 0 when the count
+// clears the session flag, as increments keyed by rowid in BankTable, inside the caller's transaction
+// (the exam's marking writes its resume record in the same one). Throws StoreError.
+void RaiseCounters(AppContext& ctx, const QVector<PendingCount>& counts);
 
 // Raises the counters of `counts` and of every count still pending, all in one transaction, as
 // increments keyed by rowid (a count written late never undoes one written in between). True when

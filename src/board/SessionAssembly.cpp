@@ -3,6 +3,7 @@
 #include "board/QuestionTypes.h"
 #include "platform/WindowNames.h"
 #include "store/AppContext.h"
+#include "store/Transaction.h"
 
 #include <QStringList>
 
@@ -57,13 +58,10 @@ QString AssemblePracticeSession(AppContext& ctx)
     // up again writes next to nothing. It is one transaction; "or fail" spares the engine the
     // statement journal it would otherwise keep in memory for a statement inside a transaction
     // (a copy of every page the statement changes): a failure rolls the whole transaction back.
-    db.begin();
-    try {
+    {
+        Transaction t(db);
         db.execute(BankStatements::setSessionFlags(b.BankTable, chosenTypes, b.ChapterFilter, b.HistoryFilter));
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
+        t.commit();
     }
     if (chosenTypes.contains(5) || chosenTypes.contains(6))
         s.BrowserBoardActive = true;

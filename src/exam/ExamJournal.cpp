@@ -5,6 +5,7 @@
 #include "store/SqlDialect.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -124,18 +125,9 @@ void writeMarking(Connection& db, AppContext& ctx, bool pending)
 
 template <typename Write> void inTransaction(Connection& db, Write&& write)
 {
-    db.begin();
-    try {
-        write();
-        db.commit();
-    } catch (const StoreError&) {
-        try {
-            db.rollback();
-        } catch (const StoreError&) {
-            // SQLite has rolled back by itself when it could not go on.
-        }
-        throw;
-    }
+    Transaction t(db);
+    write();
+    t.commit();
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "exam/ExamMarking.h"
+#include "board/BankWrites.h"
 #include "board/ClockText.h"
 #include "exam/ExamJournal.h"
 #include "store/AppContext.h"
 #include "store/ScoreRecord.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 
 #include <array>
 #include <utility>
@@ -44,37 +46,29 @@ bool SaveExamStatistics(AppContext& ctx, const QVector<QString>& answers, QStrin
         if (!s.SessionPaper || !ctx.QuestionBankStore)
             throw StoreError(QStringLiteral("试卷没有打开，做题记录无法保存。"));
         Recordset& rs = *s.SessionPaper;
-        Connection& db = *ctx.QuestionBankStore;
         const int n = qMin(s.QuestionCount, rs.recordCount());
-        db.begin();
-        try {
-            for (int i = 1; i <= n; ++i) {
-                const QString given = answers.value(i);
-                if (given.isEmpty())
-                    continue;
-                rs.setAbsolutePosition(i);
-                rs.setField(QStringLiteral("selnum"), rs.field(QStringLiteral("selnum")).toInt() + 1);
-                if (isRightAnswer(given, s.AnswerKey.value(i)))
-                    rs.setField(QStringLiteral("rightnum"), rs.field(QStringLiteral("rightnum")).toInt() + 1);
-                rs.update();
-            }
+        QVector<PendingCount> counts;
+        for (int i = 1; i <= n; ++i) {
+            const QString given = answers.value(i);
+            if (given.isEmpty())
+                continue;
+            rs.setAbsolutePosition(i);
+            counts.append({rs.rowid(), isRightAnswer(given, s.AnswerKey.value(i)), false});
+        }
+        {
+            Transaction t(*ctx.QuestionBankStore);
+            RaiseCounters(ctx, counts);
             // The resume record says the paper is marked in the same transaction: a crash leaves the
             // counters raised and the record marked, or neither.
             ExamJournal::countersWritten(ctx);
             if (ctx.crashProbe)
                 ctx.crashProbe("marking-before-commit");
-            db.commit();
-        } catch (const StoreError&) {
-            rs.cancelUpdate();
-            try {
-                db.rollback();
-            } catch (const StoreError&) {
-                // SQLite rolls a failed transaction back by itself when it cannot go on.
-            }
-            throw;
+            t.commit();
         }
         if (ctx.crashProbe)
             ctx.crashProbe("marking-after-commit");
+        // The paper shows the counters as the bank now holds them.
+        rs.refresh();
         if (rs.recordCount() > 0)
             rs.moveFirst();
         return true;

@@ -4,6 +4,7 @@
 #include "store/SqlDialect.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ bool upgradeBankTable(Connection& c, const QString& table)
     const QVariant secureDelete = c.scalar(QStringLiteral("PRAGMA secure_delete"));
     c.executeRaw(QStringLiteral("PRAGMA secure_delete=OFF"));
     const auto restore = [&] { c.executeRaw(QStringLiteral("PRAGMA secure_delete=%1").arg(secureDelete.toInt())); };
-    c.begin();
     try {
+        Transaction t(c);
         c.executeRaw(QStringLiteral("create table %1 (%2)").arg(moving, declarations(false)));
         copy(moving, rowColumns);
         c.executeRaw(QStringLiteral("create table %1 (%2)").arg(body, declarations(true)));
@@ -173,9 +174,8 @@ bool upgradeBankTable(Connection& c, const QString& table)
         c.executeRaw(QStringLiteral("drop table %1").arg(table));
         c.executeRaw(QStringLiteral("alter table %1 rename to %2").arg(moving, table));
         createBankIndexes(c, table);
-        c.commit();
+        t.commit();
     } catch (...) {
-        c.rollback();
         restore();
         throw;
     }

@@ -39,6 +39,8 @@ class Connection {
     // kept across opens).
     void setBusyTimeout(int milliseconds);
 
+    // The program's writes go through Transaction (store/Transaction.h); these are its steps, and what
+    // a test uses to hold a lock as another program would.
     void begin();
     void commit();
     void rollback();

@@ -8,6 +8,7 @@
 #include "store/Statement.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ void writeBankFile(const QString& path, const SourceSet& set, const StoreKeys& k
 {
     Connection c;
     c.open(path, keys.password, Connection::OpenMode::Create);
-    c.begin();
+    Transaction t(c);
     createChapterTable(c);
     for (const SourceChapter& ch : set.chapters)
         c.executeRaw(QStringLiteral("insert into zhang (tbn, zjh) values (?, ?)"),
@@ -89,7 +90,7 @@ void writeBankFile(const QString& path, const SourceSet& set, const StoreKeys& k
     }
     // Empty until a mock exam is in progress (older folders get it at their first exam).
     createExamResumeTables(c);
-    c.commit();
+    t.commit();
     c.close();
 }
 
@@ -97,12 +98,12 @@ void writeScoreFile(const QString& path, const SourceSet& set, const StoreKeys& 
 {
     Connection c;
     c.open(path, keys.password, Connection::OpenMode::Create);
-    c.begin();
+    Transaction t(c);
     createSettingsTable(c);
     for (const SourceSettings& s : set.settings)
         insertSettingsRow(c, s, keys.settingsAlphabet);
     createScoreTable(c);
-    c.commit();
+    t.commit();
     c.close();
 }
 

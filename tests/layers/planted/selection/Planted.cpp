@@ -1,3 +1,5 @@
 // Planted: one feature may not include another, and includes name their folder.
-#include "Planted.h"
+// clang-format off
 #include "exam/ExamClock.h"
+#include "Planted.h"
+// clang-format on
