@@ -7,6 +7,7 @@
 #include "GuiBenchMain.h"
 #include "SyntheticBank.h"
 #include "board/BoardLayout.h"
+#include "board/QuestionTypes.h"
 #include "board/SessionAssembly.h"
 #include "editors/ColourScheme.h"
 #include "editors/QuestionEditing.h"
@@ -196,7 +197,7 @@ void BM_SaveEditedQuestion(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         q.analysis = QStringLiteral("改写的解析，第%1次。").arg(++n);
-        q.answer = takesSeveralAnswers(q.type) ? QStringLiteral("12") : QStringLiteral("1");
+        q.answer = isMultiAnswerType(q.type) ? QStringLiteral("12") : QStringLiteral("1");
         SaveEditedQuestion(r.ctx, q);
     }
 }

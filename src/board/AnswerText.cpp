@@ -45,11 +45,32 @@ MultiAnswer collectMultiAnswer(const std::array<bool, 5>& ticked, const QString&
     for (int k = 0; k < 5; ++k) {
         if (!ticked[k])
             continue;
-        const QString digit = optionDigit(k);
-        m.answer += digit;
-        m.shades[k] = key.contains(digit) ? OptionShade::Right : OptionShade::Wrong;
+        m.shades[k] = key.contains(optionDigit(k)) ? OptionShade::Right : OptionShade::Wrong;
     }
+    m.answer = answerDigits(ticked);
     return m;
+}
+
+QString answerDigits(const std::array<bool, 5>& ticked)
+{
+    QString answer;
+    for (int k = 0; k < 5; ++k)
+        if (ticked[k])
+            answer += optionDigit(k);
+    return answer;
+}
+
+bool isAnswerText(const QString& answer)
+{
+    if (answer.size() > 5)
+        return false;
+    QChar last = u'0';
+    for (QChar c : answer) {
+        if (c < u'1' || c > u'5' || c <= last)
+            return false;
+        last = c;
+    }
+    return true;
 }
 
 std::array<bool, 5> ticksOf(const QString& answer)

@@ -39,6 +39,10 @@ struct MultiAnswer {
 MultiAnswer collectMultiAnswer(const std::array<bool, 5>& ticked, const QString& key);
 // Which boxes an earlier multi answer ticks (digit k+1 ticks box k).
 std::array<bool, 5> ticksOf(const QString& answer);
+// The answer of the ticked boxes: their digits in ascending order; empty when none is ticked.
+QString answerDigits(const std::array<bool, 5>& ticked);
+// An answer text: the digits 1 to 5 of the chosen options in ascending order, or the empty text.
+bool isAnswerText(const QString& answer);
 
 // The digit text of option k (0..4): "1" to "5".
 QString optionDigit(int k);

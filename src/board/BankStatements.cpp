@@ -7,9 +7,7 @@
 namespace {
 const QString& checked(const QString& name)
 {
-    if (!isPlainSqlName(name))
-        throw StoreError(QStringLiteral("题库名称不合法：%1").arg(name));
-    return name;
+    return checkedBankName(name);
 }
 } // namespace
 

@@ -10,8 +10,7 @@ void RaiseCounters(AppContext& ctx, const QVector<PendingCount>& counts)
     if (!ctx.QuestionBankStore)
         throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
     const QString& table = ctx.bank.BankTable;
-    if (!isPlainSqlName(table))
-        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    checkedBankName(table);
     const QString sql = QStringLiteral("update %1 set selnum=selnum+1, rightnum=rightnum+?, "
                                        "havesel=case when ? then 0 else havesel end where rowid=?")
                             .arg(table);

@@ -89,7 +89,7 @@ bool MovePaper(Recordset& paper, PaperMove move, bool stayOnLast)
 QString ChosenAnswer(OptionKind kind, const std::array<bool, 5>& ticked, std::optional<int> selected)
 {
     if (kind == OptionKind::Multi)
-        return collectMultiAnswer(ticked, QString()).answer;
+        return answerDigits(ticked);
     if (selected && *selected >= 0 && *selected < 5)
         return optionDigit(*selected);
     return QString();

@@ -100,10 +100,9 @@ Form2::~Form2()
 void Form2::Form_Load()
 {
     AppContext& ctx = m_hub.context();
-    OpenScoreStore(ctx);
-    m_holdsScoreStore = true;
+    m_scoreStore = std::make_unique<ScoreStoreUse>(ctx);
     try {
-        m_regid = std::make_unique<Recordset>(*ctx.ScoreStore, QStringLiteral("regid"), CursorKind::Keyset);
+        m_regid = std::make_unique<Recordset>(m_scoreStore->connection(), QStringLiteral("regid"), CursorKind::Keyset);
         if (m_regid->recordCount() == 0)
             throw StoreError(QStringLiteral("设置数据（regid）中没有记录，颜色无法保存。"));
         m_regid->moveLast();
@@ -118,10 +117,7 @@ void Form2::Form_Load()
 void Form2::Form_Unload()
 {
     m_regid.reset();
-    if (m_holdsScoreStore) {
-        m_holdsScoreStore = false;
-        CloseScoreStore(m_hub.context());
-    }
+    m_scoreStore.reset();
 }
 
 void Form2::showPreviews()

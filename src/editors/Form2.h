@@ -60,7 +60,7 @@ class Form2 : public QWidget {
 
     WindowHub& m_hub;
     ColourPreviews m_previews;
+    std::unique_ptr<ScoreStoreUse> m_scoreStore; // held while the window is open, its cursor on the settings row
     std::unique_ptr<Recordset> m_regid;
-    bool m_holdsScoreStore = false;
     bool m_leaving = false;
 };

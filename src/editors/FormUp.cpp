@@ -1,4 +1,6 @@
 #include "editors/FormUp.h"
+#include "board/AnswerText.h"
+#include "board/QuestionTypes.h"
 #include "board/SessionAssembly.h"
 #include "editors/ChapterBox.h"
 #include "platform/Desktop.h"
@@ -164,7 +166,7 @@ void FormUp::FillQuestionEditor()
     const EditorQuestion q = ReadEditorQuestion(m_hub.context());
     m_loaded = q;
     m_filling = true;
-    const bool several = takesSeveralAnswers(q.type);
+    const bool several = isMultiAnswerType(q.type);
     for (int k = 0; k < 5; ++k) {
         Option1[k]->setVisible(!several);
         Check1[k]->setVisible(several);
@@ -204,7 +206,7 @@ void FormUp::ComposeEditorAnswer()
     std::array<bool, 5> ticked{};
     for (int k = 0; k < 5; ++k)
         ticked[k] = Check1[k]->isChecked();
-    m_answer = ::ComposeEditorAnswer(ticked);
+    m_answer = answerDigits(ticked);
     Label6->setText(m_answer);
 }
 

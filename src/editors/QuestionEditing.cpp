@@ -24,11 +24,6 @@ Recordset& currentRecord(const AppContext& ctx)
 
 } // namespace
 
-bool takesSeveralAnswers(int tx)
-{
-    return isMultiAnswerType(tx);
-}
-
 EditorQuestion ReadEditorQuestion(const AppContext& ctx)
 {
     const Recordset& rs = currentRecord(ctx);
@@ -47,43 +42,20 @@ EditorQuestion ReadEditorQuestion(const AppContext& ctx)
     if (!jx.isEmpty())
         q.analysis = DecipherText(jx, ctx.BankCipherAlphabet);
     const QString da = rs.field(QStringLiteral("da")).toString();
-    q.answer = ComposeEditorAnswer(answerMarks(da, q.type));
+    q.answer = answerDigits(answerMarks(da, q.type));
     return q;
 }
 
 std::array<bool, 5> answerMarks(const QString& answer, int tx)
 {
-    std::array<bool, 5> marks{};
-    if (!takesSeveralAnswers(tx) && answer.size() != 1)
-        return marks;
-    for (QChar c : answer) {
-        const int k = c.unicode() - u'1';
-        if (k >= 0 && k < 5)
-            marks[k] = true;
-    }
-    return marks;
-}
-
-QString ComposeEditorAnswer(const std::array<bool, 5>& ticked)
-{
-    QString answer;
-    for (int k = 0; k < 5; ++k)
-        if (ticked[k])
-            answer += optionDigit(k);
-    return answer;
+    if (!isMultiAnswerType(tx) && answer.size() != 1)
+        return {};
+    return ticksOf(answer);
 }
 
 bool isStorableAnswer(const QString& answer, int tx)
 {
-    if (answer.isEmpty() || (!takesSeveralAnswers(tx) && answer.size() != 1))
-        return false;
-    QChar last = u'0';
-    for (QChar c : answer) {
-        if (c < u'1' || c > u'5' || c <= last)
-            return false;
-        last = c;
-    }
-    return true;
+    return !answer.isEmpty() && (isMultiAnswerType(tx) || answer.size() == 1) && isAnswerText(answer);
 }
 
 std::optional<QString> EditorRefusal(const EditorQuestion& q)

@@ -19,18 +19,15 @@ struct EditorQuestion {
     QString analysis;               // jx deciphered
 };
 
-// Types 2, 5 and 6 (and any above 3) take several answers: tick boxes. 1 and 3 take one: buttons.
-bool takesSeveralAnswers(int tx);
-
 // Reads the current record of the session. A stored answer that the type cannot hold (a digit
 // outside 1 to 5, several digits for a one-answer type) shows as no answer: the learner chooses one.
 // Throws StoreError when the session stands on no record.
 EditorQuestion ReadEditorQuestion(const AppContext& ctx);
 
-// Which answer controls a stored answer sets: box k (or button k) for the digit k + 1.
+// Which answer controls a stored answer sets: box k (or button k) for the digit k + 1; none for an
+// answer the type cannot hold (several digits for a one-answer type). Types 2, 5 and 6 (and any above
+// 3) take several answers on tick boxes (isMultiAnswerType), 1 and 3 one on buttons.
 std::array<bool, 5> answerMarks(const QString& answer, int tx);
-// The ascending digits of the ticked boxes A to E; empty when none is ticked.
-QString ComposeEditorAnswer(const std::array<bool, 5>& ticked);
 // A right answer the type can hold: one digit 1 to 5, or for several answers one or more of them
 // in ascending order.
 bool isStorableAnswer(const QString& answer, int tx);

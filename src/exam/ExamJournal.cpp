@@ -1,4 +1,5 @@
 #include "exam/ExamJournal.h"
+#include "board/AnswerText.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
@@ -84,18 +85,6 @@ QString text(const QVariant& v, const QString& what)
     if (v.typeId() != QMetaType::QString)
         throw damaged(what);
     return v.toString();
-}
-
-// An answer text: the digits 1 to 5 of the chosen options in ascending order, or the empty text.
-bool isAnswerText(const QString& answer)
-{
-    static const QRegularExpression digits(QStringLiteral("^[1-5]{0,5}$"));
-    if (!digits.match(answer).hasMatch())
-        return false;
-    for (int i = 1; i < answer.size(); ++i)
-        if (answer[i] <= answer[i - 1])
-            return false;
-    return true;
 }
 
 void requireOneRow(Connection& db, const char* what)

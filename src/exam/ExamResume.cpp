@@ -134,9 +134,8 @@ void ExamResume::storeEndedRow()
     const QString mode = QStringLiteral("全真模式");
     bool there = false;
     try {
-        Connection score;
-        score.open(m_ctx.scoreFile(), m_ctx.keys.password);
-        there = score
+        const ScoreStoreUse score(m_ctx);
+        there = score.connection()
                     .scalar(QStringLiteral("select count(*) from score where 练习方式=? and 交卷时间=? and "
                                            "考试科目=? and 章节号=? and 用时=?"),
                             {mode, r.endedAt, r.bank.BankName, r.bank.ChapterLabel, r.elapsedText})

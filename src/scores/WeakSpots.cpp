@@ -14,9 +14,7 @@ namespace {
 
 const QString& checkedTable(const QString& table)
 {
-    if (!isPlainSqlName(table))
-        throw StoreError(QStringLiteral("题库名称不合法：%1").arg(table));
-    return table;
+    return checkedBankName(table);
 }
 
 void add(WeakSpot& s, const AnswerCell& c)

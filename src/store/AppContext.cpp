@@ -1,17 +1,35 @@
 #include "store/AppContext.h"
+#include "store/DataFiles.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+QString bankFileName()
+{
+    return QStringLiteral("test.dat");
+}
+QString scoreFileName()
+{
+    return QStringLiteral("score.dat");
+}
+QString wrongToneFileName()
+{
+    return QStringLiteral("mc1.wav");
+}
+QString rightToneFileName()
+{
+    return QStringLiteral("mc2.wav");
+}
+
 QString AppContext::bankFile() const
 {
-    return QDir(dataDir).filePath(QStringLiteral("test.dat"));
+    return QDir(dataDir).filePath(bankFileName());
 }
 QString AppContext::scoreFile() const
 {
-    return QDir(dataDir).filePath(QStringLiteral("score.dat"));
+    return QDir(dataDir).filePath(scoreFileName());
 }
 QString AppContext::keyFile() const
 {
@@ -19,7 +37,7 @@ QString AppContext::keyFile() const
 }
 QString AppContext::soundFile(bool right) const
 {
-    return QDir(dataDir).filePath(right ? QStringLiteral("mc2.wav") : QStringLiteral("mc1.wav"));
+    return QDir(dataDir).filePath(right ? rightToneFileName() : wrongToneFileName());
 }
 
 void OpenQuestionBankStore(AppContext& ctx)

@@ -10,8 +10,8 @@ namespace {
 
 void requireBankName(const QString& table)
 {
-    if (!isPlainSqlName(table) || !isPlainSqlName(bodyTableName(table)))
-        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    checkedBankName(table);
+    checkedBankName(bodyTableName(table));
 }
 
 // The declarations of T (or T_body): the key, then its columns of questionColumns().

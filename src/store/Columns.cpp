@@ -232,8 +232,7 @@ void setFromStored(QuestionRow& row, const QuestionColumn& column, const QVarian
 QuestionWriter::QuestionWriter(Connection& c, const QString& table, const QString& bankAlphabet)
     : m_alphabet(bankAlphabet)
 {
-    if (!isPlainSqlName(table))
-        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    checkedBankName(table);
     const QString body = bodyTableOf(c, table);
     QStringList own, texts;
     for (const QuestionColumn& col : questionColumns())
@@ -270,8 +269,7 @@ void QuestionWriter::insert(const QuestionRow& row)
 
 std::vector<QuestionRow> readQuestionRows(Connection& c, const QString& table, const QString& bankAlphabet)
 {
-    if (!isPlainSqlName(table))
-        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(table));
+    checkedBankName(table);
     const auto& columns = questionColumns();
     auto st = c.prepare(selectQuestionRows(c, table));
     std::vector<QuestionRow> rows;

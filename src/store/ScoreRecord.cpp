@@ -11,8 +11,8 @@ bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
 {
     bool stored = false;
     try {
-        OpenScoreStore(ctx);
-        ctx.ScoreStore->execute(
+        const ScoreStoreUse store(ctx);
+        store.connection().execute(
             QStringLiteral("insert into score(练习方式,交卷时间,考试科目,章节号,成绩,订正,题量,已答,用时) "
                            "values(?,?,?,?,?,?,?,?,?)"),
             {ctx.session.SessionMode, scoreTimeText(when), ctx.bank.BankName, ctx.bank.ChapterLabel,
@@ -27,7 +27,6 @@ bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
         if (error)
             *error = QStringLiteral("成绩没有保存：发生了意外错误。");
     }
-    CloseScoreStore(ctx);
     ctx.score.AnsweredCount = 0;
     return stored;
 }

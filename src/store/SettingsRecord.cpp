@@ -3,20 +3,10 @@
 #include "store/Columns.h"
 #include "store/StoreError.h"
 
-namespace {
-
-struct ScoreStoreGuard {
-    AppContext& ctx;
-    ~ScoreStoreGuard() { CloseScoreStore(ctx); }
-};
-
-} // namespace
-
 void LoadSettingsRecord(AppContext& ctx)
 {
-    OpenScoreStore(ctx);
-    ScoreStoreGuard guard{ctx};
-    Recordset rs(*ctx.ScoreStore, QStringLiteral("regid"), CursorKind::Keyset);
+    const ScoreStoreUse store(ctx);
+    Recordset rs(store.connection(), QStringLiteral("regid"), CursorKind::Keyset);
     if (rs.recordCount() == 0)
         throw StoreError(QStringLiteral("设置数据（regid）中没有记录，程序无法继续。"));
     rs.moveLast();

@@ -1,4 +1,5 @@
 #include "store/SqlDialect.h"
+#include "store/StoreError.h"
 
 static bool isWordChar(QChar c)
 {
@@ -63,4 +64,11 @@ bool isPlainSqlName(const QString& name)
         if (!(c.isLetterOrNumber() || c == u'_'))
             return false;
     return true;
+}
+
+const QString& checkedBankName(const QString& name)
+{
+    if (!isPlainSqlName(name))
+        throw StoreError(QStringLiteral("题库表名不合法：%1").arg(name));
+    return name;
 }

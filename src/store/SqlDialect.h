@@ -8,3 +8,6 @@ QString toSqliteDialect(const QString& jetSql);
 
 // True when `name` is a plain table or column name that may be pasted into a statement.
 bool isPlainSqlName(const QString& name);
+// The one check before a bank's table or chapter key enters a statement: `name` when it is a plain
+// name, else StoreError "题库表名不合法：name". The names come from the program, never from the learner.
+const QString& checkedBankName(const QString& name);

@@ -1,6 +1,7 @@
 // The appearance logic without windows: the boards' canvases, participating controls and text sizes,
 // the placement arithmetic, the colour schemes and their previews, writing a scheme into the settings
 // record, and the question editor's answer, checks and save, on real data files.
+#include "board/AnswerText.h"
 #include "board/LayoutGeometry.h"
 #include "editors/ColourScheme.h"
 #include "editors/QuestionEditing.h"
@@ -482,7 +483,7 @@ void TestAppearanceLogic::answerMarksAndComposition()
         if (m[k])
             letters += QChar(u'A' + k);
     QCOMPARE(letters, marks);
-    QCOMPARE(ComposeEditorAnswer(m), composed);
+    QCOMPARE(answerDigits(m), composed);
 }
 
 void TestAppearanceLogic::storableAnswers_data()

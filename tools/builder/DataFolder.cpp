@@ -18,23 +18,6 @@
 #include <QStorageInfo>
 #include <filesystem>
 
-QString bankFileName()
-{
-    return QStringLiteral("test.dat");
-}
-QString scoreFileName()
-{
-    return QStringLiteral("score.dat");
-}
-QString wrongToneFileName()
-{
-    return QStringLiteral("mc1.wav");
-}
-QString rightToneFileName()
-{
-    return QStringLiteral("mc2.wav");
-}
-
 namespace {
 
 // A text bound as a text even when it is empty: a null QString would be stored as null.

@@ -1,12 +1,7 @@
 #pragma once
 #include "SourceModel.h"
+#include "store/DataFiles.h"
 #include "store/KeyFile.h"
-
-// The files a data folder holds.
-QString bankFileName();      // "test.dat"
-QString scoreFileName();     // "score.dat"
-QString wrongToneFileName(); // "mc1.wav"
-QString rightToneFileName(); // "mc2.wav"
 
 // Writes test.dat, score.dat and the key file into `dataDir` (created when missing), and the two
 // prompt tones where there are none (or all of them with `overwrite`). Validates first and throws
