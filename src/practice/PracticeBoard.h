@@ -79,6 +79,8 @@ class PracticeBoard : public AnswerBoard, public PracticeQuestionView {
   private:
     enum class EndChoice { Ended, Yes, No };
 
+    // The design of each layout and the controls built on it (PracticeBoardControls.cpp).
+    static const Design& designOf(Layout layout);
     void buildControls();
     void connectHandlers();
     // The question on the board while the session runs, else nothing.
