@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -1053,15 +1052,14 @@ void BuilderTest::shapeReport()
     QCOMPARE(::shapeReport(shapeSet(points)), lines);
 }
 
+// The demo bank: three mock papers of the real paper's shape (60 single choice, 20 multiple choice,
+// 8 calculation and 12 comprehensive questions, 140 points) and a fourth chapter of true/false
+// questions for practice; the settings' counts are a paper's.
 void BuilderTest::demoSourcesBuild()
 {
-    const QString demo = QStringLiteral(DRILL_SOURCE_DIR "/data/demo");
-    for (const char* paper : {"paper1.json", "paper2.json", "paper3.json"})
-        if (!QFileInfo::exists(demo + "/cwkjzt13/" + paper))
-            QSKIP("The demo papers are not there yet.");
     SourceSet set;
     try {
-        set = readSourceFolder(demo);
+        set = readSourceFolder(QStringLiteral(DRILL_SOURCE_DIR "/data/demo"));
     } catch (const BuildError& e) {
         QFAIL(qPrintable(e.message()));
     }
@@ -1071,20 +1069,34 @@ void BuilderTest::demoSourcesBuild()
     td.build(set);
     const SourceSet built = readDataFolder(td.ctx().dataDir);
     QCOMPARE(built.settings.size(), 1);
-    QCOMPARE(built.settings[0].SoftName, QStringLiteral("税务师考试模拟练习系统"));
+    const SourceSettings& settings = built.settings[0];
+    QCOMPARE(settings.SoftName, QStringLiteral("税务师考试模拟练习系统"));
+    QCOMPARE(settings.Tt, 150);
     QStringList chapters;
     for (const SourceChapter& c : built.chapters)
         if (c.tbn == QLatin1String("cwkjztsj"))
             chapters << c.zjh;
-    QCOMPARE(chapters,
-             (QStringList{QStringLiteral("模拟试卷一"), QStringLiteral("模拟试卷二"), QStringLiteral("模拟试卷三")}));
-    for (int th = 1; th <= chapters.size(); ++th) {
-        QSet<int> types;
-        for (const SourceQuestion& q : built.banks.value(kBank))
-            if (q.th == th)
-                types.insert(q.tx);
-        QVERIFY2(types == (QSet<int>{1, 2, 3, 5, 6}), qPrintable(chapters[th - 1]));
+    QCOMPARE(chapters, (QStringList{QStringLiteral("模拟试卷一"), QStringLiteral("模拟试卷二"),
+                                    QStringLiteral("模拟试卷三"), QStringLiteral("判断题专项练习")}));
+
+    const QVector<ChapterShape> shapes = ::chapterShapes(built);
+    QCOMPARE(shapes.size(), chapters.size());
+    auto itemsOf = [](const ChapterShape& c) {
+        QList<int> items;
+        for (const TypeShape& t : c.types)
+            items << t.items;
+        return items;
+    };
+    const QList<int> paper{60, 20, 0, 8, 12};
+    QCOMPARE((QList<int>{settings.MNdaixt, settings.MNduoxt, settings.MNpaixt, settings.MNbudxt, settings.MNalixt}),
+             paper);
+    for (int th = 1; th <= 3; ++th) {
+        const ChapterShape& c = shapes[th - 1];
+        QVERIFY2(itemsOf(c) == paper, qPrintable(c.name));
+        QCOMPARE(c.items, 100);
+        QCOMPARE(c.points, 140.0);
     }
+    QCOMPARE(itemsOf(shapes[3]), (QList<int>{0, 0, 24, 0, 0}));
 }
 
 QTEST_MAIN(BuilderTest)
