@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -70,6 +69,33 @@ const SourceQuestion* findQuestion(const SourceSet& set, const QString& table, i
     return nullptr;
 }
 
+// A small bank for the shape of its chapters: 第一章 with every type (3 single, 2 multiple,
+// 1 true/false, 2 calculation, 2 comprehensive), 第二章 without questions, 第三章 with 4 true/false
+// questions. Two settings rows: the first worth 9 points a question whatever the type, the last
+// (the one the program reads) worth `points`.
+SourceSet shapeSet(const QList<double>& points)
+{
+    QVector<SourceQuestion> qs;
+    int id = 0;
+    struct Run {
+        int tx, th, n;
+    };
+    for (const Run& r : {Run{1, 1, 3}, Run{2, 1, 2}, Run{3, 1, 1}, Run{5, 1, 2}, Run{6, 1, 2}, Run{3, 3, 4}})
+        for (int i = 0; i < r.n; ++i)
+            qs << TestData::q(++id, r.tx, r.th, r.tx == 1 || r.tx == 3 ? "1" : "12");
+    SourceSet set = TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章"), QStringLiteral("第三章")}, qs);
+    SourceSettings first;
+    first.DFdaixt = first.DFduoxt = first.DFpaixt = first.DFbudxt = first.DFalixt = 9;
+    SourceSettings last;
+    last.DFdaixt = points.value(0);
+    last.DFduoxt = points.value(1);
+    last.DFpaixt = points.value(2);
+    last.DFbudxt = points.value(3);
+    last.DFalixt = points.value(4);
+    set.settings = {first, last};
+    return set;
+}
+
 QStringList problemsOf(const QString& folder)
 {
     try {
@@ -108,6 +134,10 @@ class BuilderTest : public QObject {
     void aDataFileInUseIsOneProblem();
     void aFolderThatCannotBeWrittenIsNamed();
     void bodyTableNamesAreReserved();
+    void chapterShapes_data();
+    void chapterShapes();
+    void shapeReport_data();
+    void shapeReport();
     void demoSourcesBuild();
 };
 
@@ -634,6 +664,9 @@ void BuilderTest::commandLine()
     QCOMPARE(run({"check", src, "--force"}), 2);
     QCOMPARE(run({"check", src}, &err), 0);
     QVERIFY2(err.contains(QStringLiteral("检查通过")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral(
+                 "\n  第一章：单项选择 1题 1分，多项选择 2题 4分；共3题 5分，占题库题数的50.0%、分数的50.0%\n")),
+             qPrintable(err));
 
     QCOMPARE(run({"build", src, data}, &err), 0);
     const StoreKeys keys = loadStoreKeys(data + "/" + keyFileName());
@@ -909,15 +942,124 @@ void BuilderTest::bodyTableNamesAreReserved()
     QVERIFY2(problems.join(u'\n').contains(QStringLiteral("太长（最多59个字符）")), qPrintable(problems.join(u'\n')));
 }
 
+void BuilderTest::chapterShapes_data()
+{
+    QTest::addColumn<QList<double>>("points"); // a question of each type, in the settings' order
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("items");
+    QTest::addColumn<QList<double>>("typePoints");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<double>("totalPoints");
+
+    const QList<double> usual{1, 2, 1, 2, 2};
+    const QList<double> trueFalseFree{1, 2, 0, 2, 2};
+    QTest::newRow("every type") << usual << 1 << QStringLiteral("第一章") << QList<int>{3, 2, 1, 2, 2}
+                                << QList<double>{3, 4, 1, 4, 4} << 10 << 16.0;
+    QTest::newRow("fractional points") << QList<double>{0.5, 1.5, 1, 2, 2.5} << 1 << QStringLiteral("第一章")
+                                       << QList<int>{3, 2, 1, 2, 2} << QList<double>{1.5, 3, 1, 4, 5} << 10 << 14.5;
+    QTest::newRow("a chapter with no questions") << usual << 2 << QStringLiteral("第二章") << QList<int>{0, 0, 0, 0, 0}
+                                                 << QList<double>{0, 0, 0, 0, 0} << 0 << 0.0;
+    QTest::newRow("a chapter of one type") << usual << 3 << QStringLiteral("第三章") << QList<int>{0, 0, 4, 0, 0}
+                                           << QList<double>{0, 0, 4, 0, 0} << 4 << 4.0;
+    QTest::newRow("a type worth nothing, alone")
+        << trueFalseFree << 3 << QStringLiteral("第三章") << QList<int>{0, 0, 4, 0, 0} << QList<double>{0, 0, 0, 0, 0}
+        << 4 << 0.0;
+    QTest::newRow("a type worth nothing, among others")
+        << trueFalseFree << 1 << QStringLiteral("第一章") << QList<int>{3, 2, 1, 2, 2} << QList<double>{3, 4, 0, 4, 4}
+        << 10 << 15.0;
+}
+
+void BuilderTest::chapterShapes()
+{
+    QFETCH(QList<double>, points);
+    QFETCH(int, chapter);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, items);
+    QFETCH(QList<double>, typePoints);
+    QFETCH(int, total);
+    QFETCH(double, totalPoints);
+
+    const QVector<ChapterShape> shapes = ::chapterShapes(shapeSet(points));
+    QCOMPARE(shapes.size(), 3); // the empty chapter included
+    const ChapterShape& c = shapes[chapter - 1];
+    QCOMPARE(c.table, kBank);
+    QCOMPARE(c.chapter, chapter);
+    QCOMPARE(c.name, name);
+    QList<int> gotItems;
+    QList<double> gotPoints;
+    for (const TypeShape& t : c.types) {
+        gotItems << t.items;
+        gotPoints << t.points;
+    }
+    QCOMPARE(gotItems, items);
+    QCOMPARE(gotPoints, typePoints);
+    QCOMPARE(c.items, total);
+    QCOMPARE(c.points, totalPoints);
+}
+
+void BuilderTest::shapeReport_data()
+{
+    QTest::addColumn<QList<double>>("points");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("usual points")
+        << QList<double>{1, 2, 1, 2, 2}
+        << QStringList{
+               QStringLiteral("题库cwkjzt13共14题 20分（每题分值：单项选择1分，多项选择2分，判断题1分，计算题2分，"
+                              "综合题2分）："),
+               QStringLiteral(
+                   "  第一章：单项选择 3题 3分，多项选择 2题 4分，判断题 1题 1分，计算题 2题 4分，综合题 2题 "
+                   "4分；共10题 16分，占题库题数的71.4%、分数的80.0%"),
+               QStringLiteral("  第二章：没有题目"),
+               QStringLiteral("  第三章：判断题 4题 4分；共4题 4分，占题库题数的28.6%、分数的20.0%")};
+    QTest::newRow("fractional points")
+        << QList<double>{0.5, 1.5, 1, 2, 2.5}
+        << QStringList{QStringLiteral(
+                           "题库cwkjzt13共14题 18.5分（每题分值：单项选择0.5分，多项选择1.5分，判断题1分，计算题2分，"
+                           "综合题2.5分）："),
+                       QStringLiteral(
+                           "  第一章：单项选择 3题 1.5分，多项选择 2题 3分，判断题 1题 1分，计算题 2题 4分，综合题 2题 "
+                           "5分；共10题 14.5分，占题库题数的71.4%、分数的78.4%"),
+                       QStringLiteral("  第二章：没有题目"),
+                       QStringLiteral("  第三章：判断题 4题 4分；共4题 4分，占题库题数的28.6%、分数的21.6%")};
+    QTest::newRow("true/false worth nothing")
+        << QList<double>{1, 2, 0, 2, 2}
+        << QStringList{
+               QStringLiteral("题库cwkjzt13共14题 15分（每题分值：单项选择1分，多项选择2分，判断题0分，计算题2分，"
+                              "综合题2分）："),
+               QStringLiteral(
+                   "  第一章：单项选择 3题 3分，多项选择 2题 4分，判断题 1题 0分，计算题 2题 4分，综合题 2题 "
+                   "4分；共10题 15分，占题库题数的71.4%、分数的100.0%"),
+               QStringLiteral("  第二章：没有题目"),
+               QStringLiteral("  第三章：判断题 4题 0分；共4题 0分，占题库题数的28.6%、分数的0.0%")};
+    QTest::newRow("nothing worth anything")
+        << QList<double>{0, 0, 0, 0, 0}
+        << QStringList{
+               QStringLiteral("题库cwkjzt13共14题 0分（每题分值：单项选择0分，多项选择0分，判断题0分，计算题0分，"
+                              "综合题0分）："),
+               QStringLiteral(
+                   "  第一章：单项选择 3题 0分，多项选择 2题 0分，判断题 1题 0分，计算题 2题 0分，综合题 2题 "
+                   "0分；共10题 0分，占题库题数的71.4%、分数的0%"),
+               QStringLiteral("  第二章：没有题目"),
+               QStringLiteral("  第三章：判断题 4题 0分；共4题 0分，占题库题数的28.6%、分数的0%")};
+}
+
+void BuilderTest::shapeReport()
+{
+    QFETCH(QList<double>, points);
+    QFETCH(QStringList, lines);
+    QCOMPARE(::shapeReport(shapeSet(points)), lines);
+}
+
+// The demo bank: three mock papers of the real paper's shape (60 single choice, 20 multiple choice,
+// 8 calculation and 12 comprehensive questions, 140 points) and a fourth chapter of true/false
+// questions for practice; the settings' counts are a paper's.
 void BuilderTest::demoSourcesBuild()
 {
-    const QString demo = QStringLiteral(DRILL_SOURCE_DIR "/data/demo");
-    for (const char* paper : {"paper1.json", "paper2.json", "paper3.json"})
-        if (!QFileInfo::exists(demo + "/cwkjzt13/" + paper))
-            QSKIP("The demo papers are not there yet.");
     SourceSet set;
     try {
-        set = readSourceFolder(demo);
+        set = readSourceFolder(QStringLiteral(DRILL_SOURCE_DIR "/data/demo"));
     } catch (const BuildError& e) {
         QFAIL(qPrintable(e.message()));
     }
@@ -927,20 +1069,34 @@ void BuilderTest::demoSourcesBuild()
     td.build(set);
     const SourceSet built = readDataFolder(td.ctx().dataDir);
     QCOMPARE(built.settings.size(), 1);
-    QCOMPARE(built.settings[0].SoftName, QStringLiteral("税务师考试模拟练习系统"));
+    const SourceSettings& settings = built.settings[0];
+    QCOMPARE(settings.SoftName, QStringLiteral("税务师考试模拟练习系统"));
+    QCOMPARE(settings.Tt, 150);
     QStringList chapters;
     for (const SourceChapter& c : built.chapters)
         if (c.tbn == QLatin1String("cwkjztsj"))
             chapters << c.zjh;
-    QCOMPARE(chapters,
-             (QStringList{QStringLiteral("模拟试卷一"), QStringLiteral("模拟试卷二"), QStringLiteral("模拟试卷三")}));
-    for (int th = 1; th <= chapters.size(); ++th) {
-        QSet<int> types;
-        for (const SourceQuestion& q : built.banks.value(kBank))
-            if (q.th == th)
-                types.insert(q.tx);
-        QVERIFY2(types == (QSet<int>{1, 2, 3, 5, 6}), qPrintable(chapters[th - 1]));
+    QCOMPARE(chapters, (QStringList{QStringLiteral("模拟试卷一"), QStringLiteral("模拟试卷二"),
+                                    QStringLiteral("模拟试卷三"), QStringLiteral("判断题专项练习")}));
+
+    const QVector<ChapterShape> shapes = ::chapterShapes(built);
+    QCOMPARE(shapes.size(), chapters.size());
+    auto itemsOf = [](const ChapterShape& c) {
+        QList<int> items;
+        for (const TypeShape& t : c.types)
+            items << t.items;
+        return items;
+    };
+    const QList<int> paper{60, 20, 0, 8, 12};
+    QCOMPARE((QList<int>{settings.MNdaixt, settings.MNduoxt, settings.MNpaixt, settings.MNbudxt, settings.MNalixt}),
+             paper);
+    for (int th = 1; th <= 3; ++th) {
+        const ChapterShape& c = shapes[th - 1];
+        QVERIFY2(itemsOf(c) == paper, qPrintable(c.name));
+        QCOMPARE(c.items, 100);
+        QCOMPARE(c.points, 140.0);
     }
+    QCOMPARE(itemsOf(shapes[3]), (QList<int>{0, 0, 24, 0, 0}));
 }
 
 QTEST_MAIN(BuilderTest)

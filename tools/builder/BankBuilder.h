@@ -1,6 +1,7 @@
 #pragma once
 // The bank builder: the readable source model, its validation, reading and writing JSON sources,
 // making and reading back a data folder, and the pictures and tones it draws.
+#include "BankShape.h"
 #include "BuildError.h"
 #include "BuilderMedia.h"
 #include "DataFolder.h"

@@ -30,7 +30,8 @@ QString usageText()
                           "      大题库的练习模式因此快得多）；做题统计和标记都保留，原文件另存为\n"
                           "      test-before-upgrade.dat。转换前请关闭练习程序。\n"
                           "  bankbuilder check 源文件夹\n"
-                          "      只检查源文件，不生成任何文件。");
+                          "      只检查源文件，不生成任何文件；通过时列出每章各题型的题数和分数（按设置中的\n"
+                          "      每题分值）以及每章占题库的比例。");
 }
 
 int usageError(const QString& why)
@@ -135,6 +136,9 @@ int check(const QString& source)
     if (!set)
         return Refused;
     say(QStringLiteral("检查通过：%1。").arg(summary(*set)));
+    const QStringList shape = shapeReport(*set);
+    for (const QString& line : shape)
+        say(line);
     return Ok;
 }
 
