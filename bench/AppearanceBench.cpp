@@ -6,6 +6,7 @@
 //   UPDATE run alone through SQLCipher's C API on a connection of its own.
 #include "GuiBenchMain.h"
 #include "SyntheticBank.h"
+#include "board/AppContext.h"
 #include "board/BoardLayout.h"
 #include "board/QuestionTypes.h"
 #include "board/SessionAssembly.h"
@@ -14,7 +15,6 @@
 #include "platform/AppHub.h"
 #include "platform/Widgets.h"
 #include "practice/PracticeBoard.h"
-#include "store/AppContext.h"
 #include "store/Recordset.h"
 #include "store/SettingsRecord.h"
 #include "store/StoreError.h"

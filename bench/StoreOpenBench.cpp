@@ -1,9 +1,9 @@
 // Opening an encrypted data file (SQLCipher's key derivation included) and LoadSettingsRecord on a
 // score.dat whose regid holds one row: the fixed cost of every settings load and score row.
-#include "store/AppContext.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/SettingsRecord.h"
+#include "store/StoreContext.h"
 #include "store/TextCipher.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
 void BM_LoadSettingsRecord(benchmark::State& state)
 {
     ScoreFolder& f = folder();
-    AppContext ctx;
+    StoreContext ctx;
     ctx.dataDir = f.dir.path();
     ctx.keys = f.keys;
     for (auto _ : state) {

@@ -1,11 +1,12 @@
 #include "app/Mainbd.h"
+#include "board/AppContext.h"
 #include "exam/ExamResume.h"
+#include "exam/ExamSession.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/SettingsRecord.h"
 #include "store/StoreError.h"
 
@@ -207,9 +208,7 @@ void Mainbd::OfferExamResume()
     if (!shown) {
         if (QWidget* board = m_hub.find(WindowNames::Formcsdt))
             m_hub.unload(board);
-        ctx.session.SessionPaper.reset();
-        ctx.session.ExamClockToResume.reset();
-        CloseQuestionBankStore(ctx);
+        ExamSession(ctx).end();
         tell(QStringLiteral("考试窗口无法打开，请与开发者联系！"));
         return;
     }

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
+#include "board/AppContext.h"
 #include "platform/AppHub.h"
 #include "platform/Desktop.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QDir>

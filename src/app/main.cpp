@@ -1,11 +1,11 @@
 #include "app/ProgramIcon.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
+#include "board/AppContext.h"
 #include "platform/AppHub.h"
 #include "platform/RealDesktop.h"
 #include "platform/Translations.h"
 #include "platform/Widgets.h"
-#include "store/AppContext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "board/AnswerBoard.h"
+#include "board/AppContext.h"
 #include "board/BankWrites.h"
 #include "board/PicturePane.h"
 #include "board/QuestionPictures.h"
@@ -7,7 +8,6 @@
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
-#include "store/AppContext.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 

@@ -1,5 +1,5 @@
 #include "board/BankCatalogue.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 
 const CatalogueBank& catalogueBank()
 {

@@ -1,5 +1,5 @@
 #include "board/BankWrites.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 #include "store/Recordset.h"
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"

@@ -1,8 +1,8 @@
 #include "board/OptionRows.h"
+#include "board/AppContext.h"
 #include "board/ReadingLabel.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
-#include "store/AppContext.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,5 +1,5 @@
 #include "board/QuestionModel.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 #include "store/Recordset.h"
 #include "store/TextCipher.h"
 

@@ -1,6 +1,6 @@
 #include "board/QuestionPictures.h"
+#include "board/AppContext.h"
 #include "board/PicturePane.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QDir>

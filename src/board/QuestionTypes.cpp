@@ -1,5 +1,5 @@
 #include "board/QuestionTypes.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 
 namespace {
 const int codes[QuestionTypes::Count] = {1, 2, 3, 5, 6};

@@ -1,8 +1,8 @@
 #include "board/SessionAssembly.h"
+#include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/QuestionTypes.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/Transaction.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 
 #include <array>
 

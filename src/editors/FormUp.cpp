@@ -1,5 +1,6 @@
 #include "editors/FormUp.h"
 #include "board/AnswerText.h"
+#include "board/AppContext.h"
 #include "board/QuestionTypes.h"
 #include "board/SessionAssembly.h"
 #include "editors/ChapterBox.h"
@@ -9,7 +10,6 @@
 #include "platform/WinColour.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/DrillError.h"
 #include "store/StoreError.h"
 

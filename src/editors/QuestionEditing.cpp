@@ -1,7 +1,7 @@
 #include "editors/QuestionEditing.h"
 #include "board/AnswerText.h"
+#include "board/AppContext.h"
 #include "board/QuestionTypes.h"
-#include "store/AppContext.h"
 #include "store/CodePage936.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"

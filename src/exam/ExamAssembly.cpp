@@ -1,7 +1,8 @@
 #include "exam/ExamAssembly.h"
+#include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/SessionAssembly.h"
-#include "store/AppContext.h"
+#include "exam/ExamSession.h"
 #include "store/StoreError.h"
 
 ExamPoints examModePoints()
@@ -61,16 +62,6 @@ ExamPaperResult AssembleExamPaper(AppContext& ctx, int chapter, const QString& s
     s.QuestionCount = s.SessionPaper->recordCount();
     ctx.score.SessionQuestionTotal = s.QuestionCount;
     FillAnswerArrays(ctx); // leaves the paper on its first record
-    s.CurrentPosition = 0;
-    s.ExamChapter = chapter;
-    s.ExamJournalOpen = false;
-    s.ExamClockToResume.reset();
-    s.ExamMarked = false;
-    s.MarkedAnswers.clear();
-    s.StatisticsPending = false;
-    ctx.score.FirstScore = 0;
-    ctx.score.CorrectedScore = 0;
-    ctx.score.AnsweredCount = 0;
-    ctx.score.ElapsedText.clear();
+    ExamSession(ctx).start(chapter);
     return ExamPaperResult::Ready;
 }

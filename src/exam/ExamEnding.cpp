@@ -1,9 +1,9 @@
 #include "exam/ExamEnding.h"
+#include "board/AppContext.h"
 #include "exam/ExamMarking.h"
 #include "platform/Desktop.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
+#include "board/AppContext.h"
 #include "exam/ExamClock.h"
-#include "store/AppContext.h"
 
 #include <QByteArray>
 #include <QHash>

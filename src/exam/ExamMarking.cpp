@@ -1,8 +1,9 @@
 #include "exam/ExamMarking.h"
+#include "board/AppContext.h"
 #include "board/BankWrites.h"
 #include "board/ClockText.h"
 #include "exam/ExamJournal.h"
-#include "store/AppContext.h"
+#include "exam/ExamSession.h"
 #include "store/ScoreRecord.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -82,25 +83,13 @@ bool SaveExamStatistics(AppContext& ctx, const QVector<QString>& answers, QStrin
 HandInResult MarkAtHandIn(AppContext& ctx, int elapsedSeconds)
 {
     SessionState& s = ctx.session;
+    ExamSession exam(ctx);
     HandInResult r;
-    if (!s.ExamMarked) {
-        s.ExamMarked = true;
-        r.markedNow = true;
-        ctx.score.ElapsedText = hoursMinutesSeconds(elapsedSeconds);
-        ctx.score.FirstScore = PointsScore(ctx);
-        int answered = 0;
-        for (int i = 1; i <= s.QuestionCount; ++i)
-            if (!s.GivenAnswers.value(i).isEmpty())
-                ++answered;
-        ctx.score.AnsweredCount = answered;
-        s.MarkedAnswers = s.GivenAnswers;
-        s.StatisticsPending = true;
-    }
+    r.markedNow = exam.handIn(elapsedSeconds);
     if (s.StatisticsPending) {
         r.statisticsSaved = SaveExamStatistics(ctx, s.MarkedAnswers, &r.error);
         if (r.statisticsSaved) {
-            s.StatisticsPending = false;
-            s.MarkedAnswers.clear();
+            exam.countersSaved();
         } else {
             ExamJournal::markingPending(ctx);
         }
@@ -140,24 +129,17 @@ FinishResult FinishExam(AppContext& ctx)
     if (s.StatisticsPending) {
         r.statisticsSaved = SaveExamStatistics(ctx, s.MarkedAnswers, &r.statisticsError);
         if (r.statisticsSaved)
-            s.StatisticsPending = false;
+            ExamSession(ctx).countersSaved();
     }
     // The resume record names the row before it is stored and goes once it is: a crash in between
     // stores the row at the next start, one after it does not store it twice. A row that cannot be
     // stored now is kept there and tried again at the next start.
     const QDateTime when = QDateTime::currentDateTime();
     const bool journalled = ExamJournal::ending(ctx, scoreTimeText(when));
-    r.rowStored = AppendScoreRow(ctx, &r.rowError, when);
+    r.rowStored = AppendScoreRow(ctx, s.SessionMode, &r.rowError, when);
     r.rowKept = !r.rowStored && journalled;
     if (r.rowStored && journalled)
         ExamJournal::discard(ctx);
-    s.SessionPaper.reset();
-    CloseQuestionBankStore(ctx);
-    s.ExamMarked = false;
-    s.ExamChapter = 0;
-    s.ExamJournalOpen = false;
-    s.StatisticsPending = false;
-    s.MarkedAnswers.clear();
-    ctx.score.FirstScore = 0;
+    ExamSession(ctx).end();
     return r;
 }

@@ -1,9 +1,10 @@
 #include "exam/ExamResume.h"
+#include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/ClockText.h"
 #include "exam/ExamAssembly.h"
 #include "exam/ExamMarking.h"
-#include "store/AppContext.h"
+#include "exam/ExamSession.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
@@ -157,7 +158,7 @@ void ExamResume::storeEndedRow()
         row.ElapsedText = r.elapsedText;
         const ScoreRowValues score = std::exchange(m_ctx.score, row);
         QString error;
-        const bool stored = AppendScoreRow(m_ctx, &error, when);
+        const bool stored = AppendScoreRow(m_ctx, m_ctx.session.SessionMode, &error, when);
         m_ctx.bank = bank;
         m_ctx.session.SessionMode = sessionMode;
         m_ctx.score = score;
@@ -213,12 +214,7 @@ ExamResume::Where ExamResume::restore()
         s.ExamJournalOpen = true;
         s.SessionPaper->setAbsolutePosition(r.position);
     } catch (const StoreError&) {
-        s.SessionPaper.reset();
-        s.ExamClockToResume.reset();
-        s.ExamJournalOpen = false;
-        s.ExamMarked = false;
-        s.ExamChapter = 0;
-        CloseQuestionBankStore(ctx);
+        ExamSession(ctx).end();
         throw;
     }
     if (r.phase == ExamResumeRecord::Answering)

@@ -1,4 +1,5 @@
 #include "exam/Form4.h"
+#include "board/AppContext.h"
 #include "board/ClockText.h"
 #include "exam/ExamEnding.h"
 #include "exam/ExamMarking.h"
@@ -7,7 +8,6 @@
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "exam/Formcsdt.h"
+#include "board/AppContext.h"
 #include "exam/ExamBoardRules.h"
 #include "exam/ExamEnding.h"
 #include "exam/ExamMarking.h"
 #include "platform/Widgets.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QCheckBox>

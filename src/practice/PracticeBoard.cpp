@@ -1,4 +1,5 @@
 #include "practice/PracticeBoard.h"
+#include "board/AppContext.h"
 #include "board/ClockText.h"
 #include "board/QuestionTypes.h"
 #include "board/SessionAssembly.h"
@@ -6,7 +7,6 @@
 #include "platform/Desktop.h"
 #include "platform/Widgets.h"
 #include "platform/WindowNames.h"
-#include "store/AppContext.h"
 #include "store/DrillError.h"
 #include "store/ScoreRecord.h"
 #include "store/StoreError.h"
@@ -454,7 +454,7 @@ void PracticeBoard::EndPracticeSession()
     c.session.PendingCounts.clear();
     const int judged = c.score.AnsweredCount;
     QString error;
-    const bool stored = AppendScoreRow(c, &error);
+    const bool stored = AppendScoreRow(c, c.session.SessionMode, &error);
     c.score.FirstScore = 0;
     c.score.CorrectedScore = 0;
     c.session.SessionPaper.reset();

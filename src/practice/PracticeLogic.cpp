@@ -1,7 +1,7 @@
 #include "practice/PracticeLogic.h"
+#include "board/AppContext.h"
 #include "board/BankWrites.h"
 #include "board/ClockText.h"
-#include "store/AppContext.h"
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"

@@ -1,11 +1,11 @@
 #include "scores/Form1.h"
+#include "board/AppContext.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
 #include "scores/ScoreHistoryModel.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>

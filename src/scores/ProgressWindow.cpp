@@ -1,4 +1,5 @@
 #include "scores/ProgressWindow.h"
+#include "board/AppContext.h"
 #include "board/BankCatalogue.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
@@ -8,7 +9,6 @@
 #include "scores/ScoreTrend.h"
 #include "scores/TrendChart.h"
 #include "scores/WindowPlacement.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "scores/ScoreHistory.h"
+#include "board/AppContext.h"
 #include "board/ClockText.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "scores/ScoreTrend.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 #include "store/Recordset.h"
 
 #include <algorithm>

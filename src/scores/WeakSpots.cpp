@@ -1,7 +1,7 @@
 #include "scores/WeakSpots.h"
+#include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/QuestionTypes.h"
-#include "store/AppContext.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/SqlDialect.h"

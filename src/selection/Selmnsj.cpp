@@ -1,4 +1,5 @@
 #include "selection/Selmnsj.h"
+#include "board/AppContext.h"
 #include "board/SessionAssembly.h"
 #include "platform/BusyIndicator.h"
 #include "platform/Desktop.h"
@@ -7,7 +8,6 @@
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
 #include "selection/BackPicture.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "selection/Seltkfg.h"
+#include "board/AppContext.h"
 #include "board/BankCatalogue.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
 #include "selection/BackPicture.h"
-#include "store/AppContext.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "selection/SmartSelection.h"
+#include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/QuestionTypes.h"
-#include "store/AppContext.h"
 #include "store/StoreError.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "store/ScoreRecord.h"
-#include "store/AppContext.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 
 QString scoreTimeText(const QDateTime& when)
@@ -7,7 +7,7 @@ QString scoreTimeText(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
+bool AppendScoreRow(StoreContext& ctx, const QString& mode, QString* error, const QDateTime& when)
 {
     bool stored = false;
     try {
@@ -15,9 +15,9 @@ bool AppendScoreRow(AppContext& ctx, QString* error, const QDateTime& when)
         store.connection().execute(
             QStringLiteral("insert into score(练习方式,交卷时间,考试科目,章节号,成绩,订正,题量,已答,用时) "
                            "values(?,?,?,?,?,?,?,?,?)"),
-            {ctx.session.SessionMode, scoreTimeText(when), ctx.bank.BankName, ctx.bank.ChapterLabel,
-             double(ctx.score.FirstScore), double(ctx.score.CorrectedScore), ctx.score.SessionQuestionTotal,
-             ctx.score.AnsweredCount, ctx.score.ElapsedText});
+            {mode, scoreTimeText(when), ctx.bank.BankName, ctx.bank.ChapterLabel, double(ctx.score.FirstScore),
+             double(ctx.score.CorrectedScore), ctx.score.SessionQuestionTotal, ctx.score.AnsweredCount,
+             ctx.score.ElapsedText});
         stored = true;
     } catch (const StoreError& e) {
         if (error)

@@ -1,9 +1,10 @@
 #include "store/SettingsRecord.h"
-#include "store/AppContext.h"
 #include "store/Columns.h"
+#include "store/Recordset.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 
-void LoadSettingsRecord(AppContext& ctx)
+void LoadSettingsRecord(StoreContext& ctx)
 {
     const ScoreStoreUse store(ctx);
     Recordset rs(store.connection(), QStringLiteral("regid"), CursorKind::Keyset);

@@ -1,7 +1,7 @@
 #pragma once
-struct AppContext;
+struct StoreContext;
 
 // Reads the last row of regid into ctx.settings: numbers in their stated types, the six texts
 // deciphered with the settings alphabet. Opens and closes the score store. Throws StoreError when
 // score.dat cannot be opened or regid has no row.
-void LoadSettingsRecord(AppContext& ctx);
+void LoadSettingsRecord(StoreContext& ctx);

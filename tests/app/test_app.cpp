@@ -291,7 +291,7 @@ void TestApp::realScoreHistoryOpensBesideTheBoard()
     ctx.session.SessionMode = QStringLiteral("练习模式");
     ctx.bank.BankName = QStringLiteral("财会真题");
     ctx.score.FirstScore = 57;
-    QVERIFY(AppendScoreRow(ctx));
+    QVERIFY(AppendScoreRow(ctx, ctx.session.SessionMode));
     Mainbd* board = qobject_cast<Mainbd*>(rig.hub->show(QStringLiteral("Mainbd")));
     QVERIFY(board);
     QTest::mouseClick(board->Command3, Qt::LeftButton);

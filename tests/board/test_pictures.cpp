@@ -1,8 +1,8 @@
 // The picture pane and ShowQuestionPicture: the picture file always holds exactly the current
 // question's picture, the pane recognises pictures by their bytes and gives nothing away.
+#include "board/AppContext.h"
 #include "board/PicturePane.h"
 #include "board/QuestionPictures.h"
-#include "store/AppContext.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "support/TestData.h"

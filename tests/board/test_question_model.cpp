@@ -1,8 +1,8 @@
 // The question model every board works on, without widgets: the current record read into a plain
 // value, moving through the paper and recording an answer, on a bank made by the bank builder.
+#include "board/AppContext.h"
 #include "board/QuestionModel.h"
 #include "board/SessionAssembly.h"
-#include "store/AppContext.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"

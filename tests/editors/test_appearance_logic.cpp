@@ -2,10 +2,10 @@
 // the placement arithmetic, the colour schemes and their previews, writing a scheme into the settings
 // record, and the question editor's answer, checks and save, on real data files.
 #include "board/AnswerText.h"
+#include "board/AppContext.h"
 #include "board/LayoutGeometry.h"
 #include "editors/ColourScheme.h"
 #include "editors/QuestionEditing.h"
-#include "store/AppContext.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"

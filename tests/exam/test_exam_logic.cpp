@@ -1,13 +1,13 @@
 // The mock exam's logic without windows: the countdown and its texts, the hand-in delay, the time
 // used, scoring by sections, the answer sheet, the end-of-exam score, and the bank counters raised once
 // per exam in one transaction, on real data files made by the bank builder.
+#include "board/AppContext.h"
 #include "board/ClockText.h"
 #include "exam/ExamAssembly.h"
 #include "exam/ExamBoardRules.h"
 #include "exam/ExamClock.h"
 #include "exam/ExamMarking.h"
 #include "scores/ScoreHistory.h"
-#include "store/AppContext.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
@@ -628,7 +628,7 @@ void TestExamLogic::scoreHistoryNewestFirstInPlainText()
         ctx.score.SessionQuestionTotal = r.total;
         ctx.score.AnsweredCount = r.answered;
         ctx.score.ElapsedText = QString::fromUtf16(r.elapsed);
-        QVERIFY(AppendScoreRow(ctx, nullptr, start.addSecs(r.secondsLater)));
+        QVERIFY(AppendScoreRow(ctx, ctx.session.SessionMode, nullptr, start.addSecs(r.secondsLater)));
     }
     const ScoreHistory h = ReadScoreHistory(ctx);
     QCOMPARE(h.headers,

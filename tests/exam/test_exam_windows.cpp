@@ -113,7 +113,7 @@ struct Rig : WindowRig {
         c.score.SessionQuestionTotal = 10;
         c.score.AnsweredCount = 9;
         c.score.ElapsedText = QStringLiteral("0:20:00");
-        QVERIFY(AppendScoreRow(c, nullptr, when));
+        QVERIFY(AppendScoreRow(c, c.session.SessionMode, nullptr, when));
     }
     int storedRows()
     {

@@ -1,9 +1,9 @@
 // The window hub: windows made by name, one of each, deleted when they unload.
+#include "board/AppContext.h"
 #include "platform/AppHub.h"
 #include "platform/BusyIndicator.h"
 #include "platform/RealDesktop.h"
 #include "platform/Translations.h"
-#include "store/AppContext.h"
 #include "support/ScriptedDesktop.h"
 
 #include <QColorDialog>

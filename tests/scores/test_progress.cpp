@@ -1,6 +1,7 @@
 // The progress window beside the score history, driven through the real hub on data files made by
 // the bank builder: the button that opens it, the trend it draws, the weak spots it lists, and
 // "去练习" landing in the real smart selection with the chapter and filter chosen.
+#include "board/AppContext.h"
 #include "board/BankCatalogue.h"
 #include "board/SessionAssembly.h"
 #include "exam/ExamAssembly.h"
@@ -11,7 +12,6 @@
 #include "scores/ProgressWindow.h"
 #include "scores/TrendChart.h"
 #include "selection/Selmnsj.h"
-#include "store/AppContext.h"
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
@@ -100,7 +100,7 @@ struct Rig : WindowRig {
         c.bank.ChapterLabel = QStringLiteral("模拟卷甲");
         c.score.FirstScore = first;
         c.score.ElapsedText = QStringLiteral("0:20:00");
-        QVERIFY(AppendScoreRow(c, nullptr, when));
+        QVERIFY(AppendScoreRow(c, c.session.SessionMode, nullptr, when));
     }
 };
 

@@ -1,12 +1,12 @@
 // The logic behind the progress window, without widgets: the trend's two series from score rows, the
 // chart's axes, the weak spots from a bank made by the bank builder (shares worked out by hand), and
 // where the window goes beside the score history.
+#include "board/AppContext.h"
 #include "scores/ScoreTrend.h"
 #include "scores/TrendAxes.h"
 #include "scores/WeakSpots.h"
 #include "scores/WindowPlacement.h"
 #include "selection/SmartSelection.h"
-#include "store/AppContext.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
@@ -225,7 +225,7 @@ void TestProgressLogic::trendReadFromTheScoreStore()
         ctx.bank.ChapterLabel = QStringLiteral("卷一");
         ctx.score.FirstScore = s.score;
         ctx.score.ElapsedText = QStringLiteral("0:10:00");
-        QVERIFY(AppendScoreRow(ctx, nullptr, s.when));
+        QVERIFY(AppendScoreRow(ctx, ctx.session.SessionMode, nullptr, s.when));
     }
     const QByteArray before = fileBytes(ctx.scoreFile());
     const QVector<ScoreRow> rows = ReadScoreRows(ctx);

@@ -1,9 +1,9 @@
 // Failures of the data files told by their cause, and connections that keep their promise of
 // durability.
 #include "StoreTests.h"
-#include "store/AppContext.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 #include "support/StoreFixture.h"
 
@@ -341,7 +341,7 @@ class TestStoreFaults : public QObject {
         QTemporaryDir dir;
         makeBankFile(dir.filePath(QStringLiteral("test.dat")), table, {Question{1}});
         makeScoreFile(dir.filePath(QStringLiteral("score.dat")), {Settings{}});
-        AppContext ctx;
+        StoreContext ctx;
         ctx.dataDir = dir.path();
         ctx.keys = keys();
         OpenQuestionBankStore(ctx);

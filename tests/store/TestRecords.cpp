@@ -1,9 +1,10 @@
 #include "StoreTests.h"
-#include "store/AppContext.h"
 #include "store/BankSchema.h"
 #include "store/KeyFile.h"
+#include "store/Recordset.h"
 #include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"
 #include "support/StoreFixture.h"
@@ -11,6 +12,12 @@
 #include <QtTest>
 
 using namespace fixture;
+
+// A context above the store holds its session cursor in a member of its own, as the program's does:
+// the cursor goes before the connections it writes on.
+struct SessionContext : StoreContext {
+    std::unique_ptr<Recordset> SessionPaper;
+};
 
 namespace {
 
@@ -23,7 +30,7 @@ bool hasChinese(const QString& s)
 }
 
 // A context whose data folder is `dir`, with the fixture's keys.
-void pointAt(AppContext& ctx, const QString& dir)
+void pointAt(StoreContext& ctx, const QString& dir)
 {
     ctx.dataDir = dir;
     ctx.keys = keys();
@@ -76,7 +83,7 @@ class TestSettingsRecord : public QObject {
         last.MyEmail = texts[5];
         makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {first, last});
 
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         ctx.settings.ExamTimeLimit = 999; // as "全真模式" leaves it: the stored value comes back
         LoadSettingsRecord(ctx);
@@ -119,7 +126,7 @@ class TestSettingsRecord : public QObject {
                 setSettingsValue(row, c, stored);
         row.MyShop = EncipherSetting(QStringLiteral("https://shop.example/"), settingsAlphabet);
         makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {row}, password, SettingsTexts::AsStored);
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         ctx.settings.BrandLine = QStringLiteral("上次的");
         LoadSettingsRecord(ctx);
@@ -137,7 +144,7 @@ class TestSettingsRecord : public QObject {
         row.SoftName = EncipherText(title, settingsAlphabet); // the bank variant: not the one to use
         row.MyTel = EncipherSetting(title, bankAlphabet);     // the wrong alphabet
         makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {row}, password, SettingsTexts::AsStored);
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         LoadSettingsRecord(ctx);
         QVERIFY(ctx.settings.ProductTitle != title);
@@ -148,7 +155,7 @@ class TestSettingsRecord : public QObject {
     {
         QTemporaryDir dir;
         makeScoreFile(QDir(dir.path()).filePath(QStringLiteral("score.dat")), {});
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         try {
             LoadSettingsRecord(ctx);
@@ -162,7 +169,7 @@ class TestSettingsRecord : public QObject {
     void missingOrLockedScoreFileIsAnError()
     {
         QTemporaryDir dir;
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         try {
             LoadSettingsRecord(ctx);
@@ -184,11 +191,12 @@ class TestSettingsRecord : public QObject {
 class TestScoreRecord : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    AppContext m_ctx;
+    StoreContext m_ctx;
+    QString m_mode; // 练习方式 of the rows stored
 
     void fill(const QString& chapterLabel)
     {
-        m_ctx.session.SessionMode = QStringLiteral("全真模式");
+        m_mode = QStringLiteral("全真模式");
         m_ctx.bank.BankName = QStringLiteral("财务与会计历年真题");
         m_ctx.bank.ChapterLabel = chapterLabel;
         m_ctx.score.FirstScore = 85.5f;
@@ -226,7 +234,7 @@ class TestScoreRecord : public QObject {
         fill(chapterLabel);
         const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 3));
         QString error = QStringLiteral("unchanged");
-        QVERIFY(AppendScoreRow(m_ctx, &error, when));
+        QVERIFY(AppendScoreRow(m_ctx, m_mode, &error, when));
         QCOMPARE(m_ctx.score.AnsweredCount, 0);
         QVERIFY(!m_ctx.ScoreStore);
         Connection c;
@@ -253,10 +261,10 @@ class TestScoreRecord : public QObject {
     void aPracticeRowHoldsZeroCorrected()
     {
         fill(QStringLiteral("全部试题"));
-        m_ctx.session.SessionMode = QStringLiteral("练习模式");
+        m_mode = QStringLiteral("练习模式");
         m_ctx.score.FirstScore = 66.666664f;
         m_ctx.score.CorrectedScore = 0;
-        QVERIFY(AppendScoreRow(m_ctx));
+        QVERIFY(AppendScoreRow(m_ctx, m_mode));
         QCOMPARE(scoreValue(QStringLiteral("select 练习方式 from score")).toString(), QStringLiteral("练习模式"));
         QCOMPARE(scoreValue(QStringLiteral("select 订正 from score")).toDouble(), 0.0);
         QCOMPARE(float(scoreValue(QStringLiteral("select 成绩 from score")).toDouble()), 66.666664f);
@@ -285,7 +293,7 @@ class TestScoreRecord : public QObject {
         QString error;
         bool stored = true;
         try {
-            stored = AppendScoreRow(m_ctx, &error);
+            stored = AppendScoreRow(m_ctx, m_mode, &error);
         } catch (...) {
             QFAIL("AppendScoreRow threw");
         }
@@ -295,7 +303,7 @@ class TestScoreRecord : public QObject {
         QVERIFY(!m_ctx.ScoreStore);
         if (broken == u"missing")
             QVERIFY(!QFileInfo::exists(m_ctx.scoreFile()));
-        QVERIFY(!AppendScoreRow(m_ctx)); // no place for the message: still no throw
+        QVERIFY(!AppendScoreRow(m_ctx, m_mode)); // no place for the message: still no throw
     }
 
     void newestComesFirst_data()
@@ -328,8 +336,8 @@ class TestScoreRecord : public QObject {
             fill(QStringLiteral("全部试题"));
             const QDateTime first = newerFirst ? newer : older;
             const QDateTime second = newerFirst ? older : newer;
-            QVERIFY(AppendScoreRow(m_ctx, nullptr, first));
-            QVERIFY(AppendScoreRow(m_ctx, nullptr, second));
+            QVERIFY(AppendScoreRow(m_ctx, m_mode, nullptr, first));
+            QVERIFY(AppendScoreRow(m_ctx, m_mode, nullptr, second));
             Connection c;
             c.open(m_ctx.scoreFile(), password);
             Recordset rs(c, QStringLiteral("select * from score order by 交卷时间 desc"), CursorKind::Static);
@@ -426,7 +434,7 @@ class TestKeyFile : public QObject {
     void missingFileIsAnError()
     {
         QTemporaryDir dir;
-        AppContext ctx;
+        StoreContext ctx;
         ctx.dataDir = dir.path();
         QVERIFY_THROWS_EXCEPTION(StoreError, loadKeys(ctx));
     }
@@ -439,7 +447,7 @@ class TestAppContext : public QObject {
     void openReplacesAndFailureLeavesNoHandle()
     {
         QTemporaryDir dir;
-        AppContext ctx;
+        StoreContext ctx;
         pointAt(ctx, dir.path());
         QVERIFY_THROWS_EXCEPTION(StoreError, OpenQuestionBankStore(ctx));
         QVERIFY(!ctx.QuestionBankStore);
@@ -457,29 +465,29 @@ class TestAppContext : public QObject {
     void aSessionCursorPastItsStoreFailsCleanly()
     {
         QTemporaryDir dir;
-        AppContext ctx;
+        SessionContext ctx;
         pointAt(ctx, dir.path());
         makeBankFile(ctx.bankFile(), QStringLiteral("cwkjzt13"), {Question{1}, Question{2}});
         OpenQuestionBankStore(ctx);
-        ctx.session.SessionPaper = std::make_unique<Recordset>(
-            *ctx.QuestionBankStore, QStringLiteral("select * from cwkjzt13"), CursorKind::Keyset);
+        ctx.SessionPaper = std::make_unique<Recordset>(*ctx.QuestionBankStore, QStringLiteral("select * from cwkjzt13"),
+                                                       CursorKind::Keyset);
         OpenQuestionBankStore(ctx); // smart selection loads again
-        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.session.SessionPaper->field(QStringLiteral("id")));
+        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.SessionPaper->field(QStringLiteral("id")));
         CloseQuestionBankStore(ctx);
-        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.session.SessionPaper->moveNext(); ctx.session.SessionPaper->field(0));
+        QVERIFY_THROWS_EXCEPTION(StoreError, ctx.SessionPaper->moveNext(); ctx.SessionPaper->field(0));
     }
 
     // When the program ends with a session open, its pending values still reach the file.
     void endingTheContextWritesThePendingRecord()
     {
         QTemporaryDir dir;
-        auto ctx = std::make_unique<AppContext>();
+        auto ctx = std::make_unique<SessionContext>();
         pointAt(*ctx, dir.path());
         makeBankFile(ctx->bankFile(), QStringLiteral("cwkjzt13"), {Question{1}});
         OpenQuestionBankStore(*ctx);
-        ctx->session.SessionPaper = std::make_unique<Recordset>(
-            *ctx->QuestionBankStore, QStringLiteral("select * from cwkjzt13"), CursorKind::Keyset);
-        ctx->session.SessionPaper->setField(QStringLiteral("bz"), true);
+        ctx->SessionPaper = std::make_unique<Recordset>(*ctx->QuestionBankStore,
+                                                        QStringLiteral("select * from cwkjzt13"), CursorKind::Keyset);
+        ctx->SessionPaper->setField(QStringLiteral("bz"), true);
         const QString file = ctx->bankFile();
         ctx.reset();
         Connection c;

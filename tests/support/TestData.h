@@ -1,6 +1,6 @@
 #pragma once
 #include "BankBuilder.h"
-#include "store/AppContext.h"
+#include "board/AppContext.h"
 
 #include <QColor>
 #include <QTemporaryDir>

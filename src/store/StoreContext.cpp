@@ -1,4 +1,4 @@
-#include "store/AppContext.h"
+#include "store/StoreContext.h"
 #include "store/DataFiles.h"
 #include "store/StoreError.h"
 
@@ -23,24 +23,24 @@ QString rightToneFileName()
     return QStringLiteral("mc2.wav");
 }
 
-QString AppContext::bankFile() const
+QString StoreContext::bankFile() const
 {
     return QDir(dataDir).filePath(bankFileName());
 }
-QString AppContext::scoreFile() const
+QString StoreContext::scoreFile() const
 {
     return QDir(dataDir).filePath(scoreFileName());
 }
-QString AppContext::keyFile() const
+QString StoreContext::keyFile() const
 {
     return QDir(dataDir).filePath(keyFileName());
 }
-QString AppContext::soundFile(bool right) const
+QString StoreContext::soundFile(bool right) const
 {
     return QDir(dataDir).filePath(right ? rightToneFileName() : wrongToneFileName());
 }
 
-void OpenQuestionBankStore(AppContext& ctx)
+void OpenQuestionBankStore(StoreContext& ctx)
 {
     ctx.QuestionBankStore.reset();
     auto c = std::make_unique<Connection>();
@@ -49,12 +49,12 @@ void OpenQuestionBankStore(AppContext& ctx)
     ctx.QuestionBankStore = std::move(c);
 }
 
-void CloseQuestionBankStore(AppContext& ctx)
+void CloseQuestionBankStore(StoreContext& ctx)
 {
     ctx.QuestionBankStore.reset();
 }
 
-void OpenScoreStore(AppContext& ctx)
+void OpenScoreStore(StoreContext& ctx)
 {
     ctx.ScoreStore.reset();
     auto c = std::make_unique<Connection>();
@@ -63,12 +63,12 @@ void OpenScoreStore(AppContext& ctx)
     ctx.ScoreStore = std::move(c);
 }
 
-void CloseScoreStore(AppContext& ctx)
+void CloseScoreStore(StoreContext& ctx)
 {
     ctx.ScoreStore.reset();
 }
 
-ScoreStoreUse::ScoreStoreUse(AppContext& ctx) : m_ctx(ctx)
+ScoreStoreUse::ScoreStoreUse(StoreContext& ctx) : m_ctx(ctx)
 {
     if (!ctx.ScoreStore) {
         OpenScoreStore(ctx);
@@ -82,7 +82,7 @@ ScoreStoreUse::~ScoreStoreUse()
         CloseScoreStore(m_ctx);
 }
 
-void loadKeys(AppContext& ctx)
+void loadKeys(StoreContext& ctx)
 {
     // Every data file lives in the folder: a folder that is not there is the one cause to tell.
     const QFileInfo folder(ctx.dataDir);
