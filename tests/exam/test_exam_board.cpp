@@ -13,6 +13,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/SettingsRecord.h"
+#include "support/Clicks.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -126,16 +127,6 @@ struct Rig : WindowRig {
         return m && m->isVisible();
     }
 };
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, qMin(4, w->height() / 2)));
-}
-
-int visibleCount(const auto& widgets)
-{
-    return int(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return w->isVisible(); }));
-}
 
 // Three singles (key B), one multiple choice (key 13), one true/false (key 1), one calculation (24).
 QVector<Q> mixedPaper()

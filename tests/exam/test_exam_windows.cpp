@@ -15,6 +15,7 @@
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
+#include "support/FakeBoards.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -29,22 +30,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the exam board: records which question it was asked to show.
-class FakeExamBoard : public QWidget, public ExamQuestionView {
-  public:
-    explicit FakeExamBoard(AppContext& ctx) : m_ctx(ctx) {}
-    void ShowExamQuestion() override
-    {
-        ++shows;
-        positionAtShow = m_ctx.session.SessionPaper ? m_ctx.session.SessionPaper->absolutePosition() : 0;
-    }
-    int shows = 0;
-    int positionAtShow = 0;
-
-  private:
-    AppContext& m_ctx;
-};
 
 // A paper of `singles` single choices (key "2") and then `multiples` multiple choices (key "13").
 SourceSet paperBank(int singles, int multiples)

@@ -14,6 +14,8 @@
 #include "store/SettingsRecord.h"
 #include "store/TextCipher.h"
 #include "support/BusyWatch.h"
+#include "support/Clicks.h"
+#include "support/PracticeRig.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -69,7 +71,7 @@ Q withE(Q x, const std::optional<QString>& e)
     return x;
 }
 
-const QString bankTitle = QStringLiteral("税务师财会练习");
+const QString bankTitle = PracticeRig::bankTitle;
 
 struct ScoreRow {
     QString mode;
@@ -82,47 +84,9 @@ struct ScoreRow {
     QString chapter;
 };
 
-// The two practice boards over a built bank; the main board and the editors are stand-ins.
-struct Rig : WindowRig {
-    QPointer<PracticeBoard> board;
-
-    explicit Rig(const QVector<Q>& questions) : WindowRig(TestData::bank({QStringLiteral("第一章")}, questions))
-    {
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxty"), PracticeBoard::Layout::Plain);
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxdt"), PracticeBoard::Layout::Browser);
-        standIn(QStringLiteral("Mainbd"));
-        AppContext& c = ctx();
-        LoadSettingsRecord(c);
-        c.settings.colours = TestData::distinctColours();
-        c.bank.BankTable = QStringLiteral("cwkjzt13");
-        c.bank.ChapterKey = QStringLiteral("cwkjztsj");
-        c.bank.BankName = QStringLiteral("财务与会计");
-        c.bank.BankTitle = bankTitle;
-        c.bank.ChapterLabel = QStringLiteral("全部试题");
-        ExamComposition& m = c.settings.composition;
-        m = {};
-        for (const Q& x : questions) {
-            int* counts[] = {nullptr, &m.MNdaixt, &m.MNduoxt, &m.MNpaixt, nullptr, &m.MNbudxt, &m.MNalixt};
-            if (x.tx >= 1 && x.tx <= 6 && counts[x.tx])
-                ++*counts[x.tx];
-        }
-    }
-
-    // What "练习模式" does: the session is assembled, its board shown on the first question.
-    PracticeBoard* start()
-    {
-        AppContext& c = ctx();
-        c.session.SessionMode = QStringLiteral("练习模式");
-        c.session.FirstAttemptCount = 0;
-        c.score.SessionQuestionTotal = c.settings.composition.total();
-        c.score.AnsweredCount = 0;
-        OpenQuestionBankStore(c);
-        const QString name = AssemblePracticeSession(c);
-        board = qobject_cast<PracticeBoard*>(hub->show(name));
-        if (board)
-            board->ShowPracticeQuestion();
-        return board;
-    }
+// The two practice boards over a built bank (support/PracticeRig.h), with what these tests read back.
+struct Rig : PracticeRig {
+    using PracticeRig::PracticeRig;
 
     int stat(int id, const QString& column) { return data.bankValue(id, column).toInt(); }
 
@@ -153,24 +117,6 @@ struct Rig : WindowRig {
     int position() { return data.ctx().session.SessionPaper->absolutePosition(); }
     qint32 shade(int k) const { return backColour(board->Label3[k]); }
 };
-
-int visibleCount(const std::array<QRadioButton*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-int visibleCount(const std::array<QCheckBox*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-int visibleCount(const std::array<ClickLabel*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
-}
 
 QByteArray pngBytes()
 {
