@@ -5,6 +5,7 @@
 // - "保存后返回"'s write of a question and "保存"'s write of the colour scheme, each beside the same
 //   UPDATE run alone through SQLCipher's C API on a connection of its own.
 #include "GuiBenchMain.h"
+#include "RawEngine.h"
 #include "SyntheticBank.h"
 #include "board/AppContext.h"
 #include "board/BoardLayout.h"
@@ -135,59 +136,9 @@ BENCHMARK(BM_ResizeAndRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- The two saves ----
 
-class RawFile {
-  public:
-    RawFile(const QString& file, const QByteArray& password)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK)
-            throw StoreError(QStringLiteral("raw open failed"));
-        // As the store opens its files: the page size of the file, write-ahead log, full sync. The key
-        // is derived at the first read, done here outside the timed loop.
-        for (const char* sql : {"PRAGMA cipher_page_size=8192", "select count(*) from sqlite_master",
-                                "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-            if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-    ~RawFile() { sqlite3_close_v2(m_db); }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
-
-    // The first column of the first row.
-    qint64 value(const char* sql, qint64 parameter)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_bind_int64(st, 1, parameter);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_finalize(st);
-        return v;
-    }
-
-    void update(const char* sql, const QVariantList& values)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        int i = 1;
-        for (const QVariant& v : values) {
-            if (v.typeId() == QMetaType::QString) {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(st, i++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(st, i++, v.toLongLong());
-            }
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
+// As the store opens its files: the page size of the file, write-ahead log, full sync. The key is derived
+// at the first read, done at the open outside the timed loop.
+const RawEngine::Options durableOpen{.pageSize = 8192, .durable = true, .deriveKeyNow = true};
 
 void BM_SaveEditedQuestion(benchmark::State& state)
 {
@@ -209,7 +160,7 @@ void BM_SaveEditedQuestionBaseline(benchmark::State& state)
     r.ctx.session.SessionPaper->setAbsolutePosition(7);
     const EditorQuestion q = ReadEditorQuestion(r.ctx);
     const qint64 id = r.ctx.session.SessionPaper->field(QStringLiteral("id")).toLongLong();
-    RawFile file(r.ctx.bankFile(), r.ctx.keys.password);
+    RawEngine file(r.ctx.bankFile(), r.ctx.keys.password, durableOpen);
     // The row as the session cursor holds it: by its rowid.
     const qint64 rowid = file.value("select rowid from cwkjzt13 where id=?", id);
     int n = 0;
@@ -245,7 +196,7 @@ BENCHMARK(BM_SaveColourScheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveColourSchemeBaseline(benchmark::State& state)
 {
     BoardRig& r = *boardRig();
-    RawFile file(r.ctx.scoreFile(), r.ctx.keys.password);
+    RawEngine file(r.ctx.scoreFile(), r.ctx.keys.password, durableOpen);
     int n = 0;
     for (auto _ : state) {
         const BoardColours c = BuiltInScheme(1 + (++n % 2));

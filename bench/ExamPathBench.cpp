@@ -9,6 +9,7 @@
 // - marking at the first hand-in (time used, score, the bank counters in one transaction);
 // - the score history window with 10,000 rows, filled and painted.
 #include "GuiBenchMain.h"
+#include "RawEngine.h"
 #include "SyntheticBank.h"
 #include "app/Windows.h"
 #include "board/AppContext.h"
@@ -131,65 +132,11 @@ ExamRig& rig()
     return *theRig;
 }
 
-class RawDb {
-  public:
-    RawDb(const QString& file, const QByteArray& password, int pageSize)
-    {
-        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK ||
-            sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("raw open failed"));
-    }
-    ~RawDb() { sqlite3_close_v2(m_db); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    sqlite3* db() const { return m_db; }
-
-    sqlite3_stmt* prepare(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return st;
-    }
-    void exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-    // Steps through every row reading every column as the cursor layer does; returns the row count.
-    int readAll(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
+// As the store opens a file it writes: the page size, write-ahead log, full sync, its page cache.
+RawEngine::Options storeOpen(int pageSize)
+{
+    return {.pageSize = pageSize, .durable = true, .cacheKiB = 32768};
+}
 
 // ---- "全真模式" ----
 
@@ -228,7 +175,7 @@ void BM_ExamModeBaseline(benchmark::State& state)
 {
     ExamRig& r = rig();
     r.reset();
-    RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     const QByteArray sql = toSqliteDialect(BankStatements::openPaper(bankTable, syntheticPaperChapter)).toUtf8();
     for (auto _ : state) {
@@ -307,7 +254,7 @@ void BM_MoveToAnyQuestionBaseline(benchmark::State& state)
 {
     ExamRig& r = rig();
     r.reset();
-    RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     QList<qint64> rowids;
     {
@@ -408,7 +355,7 @@ void BM_ExamOptionClickBaseline(benchmark::State& state)
         return;
     }
     r.reset();
-    RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
     sqlite3_stmt* answer = db.prepare("update examresumeanswer set answer=? where position=?");
     sqlite3_stmt* position = db.prepare("update examresume set position=?");
     sqlite3_stmt* clock = db.prepare("update examresume set totalseconds=?, delayseconds=?, remainingseconds=?, "
@@ -493,7 +440,7 @@ void BM_MarkAtHandInBaseline(benchmark::State& state)
     const SessionState& s = r.ctx.session;
     QList<QPair<qint64, bool>> answered; // rowid, right
     {
-        RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
         sqlite3_stmt* ids =
             db.prepare(toSqliteDialect(QStringLiteral("select rowid from %1 where th= %2 order by tx,id ")
                                            .arg(bankTable)
@@ -505,7 +452,7 @@ void BM_MarkAtHandInBaseline(benchmark::State& state)
         sqlite3_finalize(ids);
     }
     r.reset();
-    RawDb db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     sqlite3_stmt* read = db.prepare("select selnum, rightnum from " + bankTable.toUtf8() + " where rowid=?");
     sqlite3_stmt* write =
@@ -598,7 +545,7 @@ void BM_ScoreHistoryBaseline(benchmark::State& state)
     HistoryData data;
     const QByteArray sql = QByteArrayLiteral("select rowid, * from score order by  交卷时间 desc ");
     for (auto _ : state) {
-        RawDb db(data.ctx.scoreFile(), data.ctx.keys.password, r.pageSize);
+        RawEngine db(data.ctx.scoreFile(), data.ctx.keys.password, storeOpen(r.pageSize));
         if (db.readAll(sql) != historyRows) {
             state.SkipWithError("rows missing");
             break;

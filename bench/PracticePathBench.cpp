@@ -7,6 +7,7 @@
 // - "下一题" (move, decipher, render).
 // Times are wall-clock: the work is mostly file reading, deciphering of pages and painting.
 #include "GuiBenchMain.h"
+#include "RawEngine.h"
 #include "SyntheticBank.h"
 #include "app/Windows.h"
 #include "board/AppContext.h"
@@ -145,70 +146,6 @@ PathRig& rig(int questions)
 
 // ---- The same statements through the C API alone ----
 
-class RawBank {
-  public:
-    // As the store layer opens it: the key, then the file's page size.
-    RawBank(const QString& file, const QByteArray& password, int pageSize)
-    {
-        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK ||
-            sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("raw open failed"));
-    }
-    ~RawBank() { sqlite3_close_v2(m_db); }
-    RawBank(const RawBank&) = delete;
-    RawBank& operator=(const RawBank&) = delete;
-
-    // Steps through every row; returns the first column of the last row (the count of a count).
-    qint64 run(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        qint64 v = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            v = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return v;
-    }
-
-    // (rowid, text) of every row of a two-column statement.
-    std::vector<std::pair<qint64, QString>> rowsAndTexts(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        std::vector<std::pair<qint64, QString>> rows;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            rows.emplace_back(sqlite3_column_int64(st, 0),
-                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-        sqlite3_finalize(st);
-        return rows;
-    }
-
-    // Every column of the one row the statement finds for `rowid`, as texts.
-    int rowColumns(const QByteArray& sql, qint64 rowid)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_bind_int64(st, 1, rowid);
-        int bytes = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                bytes += sqlite3_column_bytes(st, i);
-        sqlite3_finalize(st);
-        return bytes;
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
-
 QByteArray raw(const QString& programSql)
 {
     return toSqliteDialect(programSql).toUtf8();
@@ -266,7 +203,7 @@ void BM_SelectionLoadBaseline(benchmark::State& state)
     r.reset();
     const QList<QByteArray> statements = loadStatements();
     for (auto _ : state) {
-        RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
         for (const QByteArray& sql : statements)
             benchmark::DoNotOptimize(db.run(sql));
     }
@@ -279,7 +216,7 @@ void BM_OpenKeyBaseline(benchmark::State& state)
     PathRig& r = rig(int(state.range(0)));
     r.reset();
     for (auto _ : state) {
-        RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
         benchmark::DoNotOptimize(db.run("select count(*) from sqlite_master"));
     }
 }
@@ -314,7 +251,7 @@ void BM_SelectionChapterClickBaseline(benchmark::State& state)
     QList<QByteArray> perChapter[chapters + 1];
     for (int k = 1; k <= chapters; ++k)
         perChapter[k] = chapterStatements(k);
-    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
     db.run("select count(*) from sqlite_master");
     int k = 0;
     for (auto _ : state) {
@@ -354,7 +291,7 @@ void BM_SelectionHistoryClickBaseline(benchmark::State& state)
     QList<QByteArray> perFilter[SmartSelection::HistoryFilters];
     for (int i = 0; i < SmartSelection::HistoryFilters; ++i)
         perFilter[i] = typeCounts(QString(), SmartSelection::historyFilter(i));
-    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
     db.run("select count(*) from sqlite_master");
     int i = 0;
     for (auto _ : state) {
@@ -610,7 +547,7 @@ void BM_WholeBankSessionBaseline(benchmark::State& state, WholeBank leftover)
     const int n = int(state.range(0));
     PathRig& r = rig(n);
     r.reset();
-    RawBank db(r.ctx.bankFile(), r.ctx.keys.password, r.pageSize);
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
     db.run("PRAGMA journal_mode=WAL");
     db.run("PRAGMA synchronous=FULL");
     db.run("PRAGMA cache_size=-32768");

@@ -5,6 +5,7 @@
 //   test.dat opened, key derivations included; the trend read and drawn; the weak spots aggregated);
 // - the weak-spot aggregate alone on an open bank, and the score rows alone, without the window.
 #include "GuiBenchMain.h"
+#include "RawEngine.h"
 #include "SyntheticBank.h"
 #include "app/Windows.h"
 #include "board/AppContext.h"
@@ -88,54 +89,11 @@ ProgressData& data()
     return *theData;
 }
 
-class RawDb {
-  public:
-    RawDb(const QString& file, const QByteArray& password, int pageSize)
-    {
-        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK ||
-            sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("raw open failed"));
-    }
-    ~RawDb() { sqlite3_close_v2(m_db); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    // Steps through every row reading every column; returns the row count.
-    int readAll(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
+// As the store opens a file it writes: the page size, write-ahead log, full sync, its page cache.
+RawEngine::Options storeOpen(int pageSize)
+{
+    return {.pageSize = pageSize, .durable = true, .cacheKiB = 32768};
+}
 
 const QByteArray scoreRowsSql = QByteArrayLiteral("select 练习方式, 交卷时间, 成绩 from score order by rowid");
 
@@ -195,13 +153,13 @@ void BM_ProgressWindowBaseline(benchmark::State& state)
     const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
     for (auto _ : state) {
         {
-            RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
+            RawEngine score(d.ctx.scoreFile(), d.ctx.keys.password, storeOpen(d.pageSize));
             if (score.readAll(scoreRowsSql) != d.scoreRows) {
                 state.SkipWithError("rows missing");
                 break;
             }
         }
-        RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+        RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
         if (bank.readAll(cells) == 0 || bank.readAll(broken) != 1 || bank.readAll(chapters) != 20) {
             state.SkipWithError("the bank gave no weak spots");
             break;
@@ -231,7 +189,7 @@ BENCHMARK(BM_WeakSpots)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WeakSpotsBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
-    RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
     const QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
     const QByteArray broken = sqlite(WeakSpotStatements::brokenRows(bankTable));
     const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
@@ -248,7 +206,7 @@ BENCHMARK(BM_WeakSpotsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WeakSpotsWithoutIndex(benchmark::State& state)
 {
     ProgressData& d = data();
-    RawDb bank(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
     QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
     cells.replace(" where ", " not indexed where ");
     for (auto _ : state) {
@@ -290,7 +248,7 @@ void BM_OpenKeyBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
     for (auto _ : state) {
-        RawDb c(d.ctx.bankFile(), d.ctx.keys.password, d.pageSize);
+        RawEngine c(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
         if (c.readAll("select count(*) from sqlite_master") != 1) {
             state.SkipWithError("bank not readable");
             break;
@@ -303,7 +261,7 @@ void BM_ScoreTrendBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
     for (auto _ : state) {
-        RawDb score(d.ctx.scoreFile(), d.ctx.keys.password, d.pageSize);
+        RawEngine score(d.ctx.scoreFile(), d.ctx.keys.password, storeOpen(d.pageSize));
         if (score.readAll(scoreRowsSql) != d.scoreRows) {
             state.SkipWithError("rows missing");
             break;

@@ -9,6 +9,7 @@
 // DATA is a data folder (test.dat, score.dat, drill.key) or a number N for the generated bank of N
 // questions. Each phase prints one line: name, milliseconds since the phase began, VmRSS, VmHWM (MB).
 #include "BankBuilder.h"
+#include "RawEngine.h"
 #include "SyntheticBank.h"
 #include "app/Mainbd.h"
 #include "app/Windows.h"
@@ -217,45 +218,14 @@ int run(const Folder& f, int chapter, int answers, bool redo)
 
 // ---- raw: the same writes and reads through the C API ----
 
-class Raw {
-  public:
-    Raw(const Folder& f)
-    {
-        const QByteArray file = QFile::encodeName(QDir(f.dataDir).filePath(bankFileName()));
-        if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_key(m_db, f.keys.password.constData(), int(f.keys.password.size())) != SQLITE_OK)
-            throw StoreError(QStringLiteral("raw open failed"));
-        for (const int size : {8192, 1024}) {
-            exec("PRAGMA cipher_page_size=" + QByteArray::number(size));
-            if (sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
-                break;
-        }
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-    }
-    ~Raw() { sqlite3_close_v2(m_db); }
-    void exec(const QByteArray& sql)
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString why = QString::fromUtf8(err);
-            sqlite3_free(err);
-            throw StoreError(why);
-        }
-    }
-    sqlite3* db() const { return m_db; }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
-
 // The session's flags, its order with the answer keys, and its first question whole. `reference`
 // runs the statement table's own texts (clear every flag, flag each type, in one transaction) instead
 // of the program's one statement.
 int raw(const Folder& f, int chapter, bool reference)
 {
     phaseClock.start();
-    Raw r(f);
+    // As the store opens the bank: the page size it finds, write-ahead log, full sync.
+    RawEngine r(QDir(f.dataDir).filePath(bankFileName()), f.keys.password, {.pageSize = 0, .durable = true});
     phase("open");
     const QString c = chapter > 0 ? QStringLiteral(" and th= %1").arg(chapter) : QString();
     r.exec("BEGIN IMMEDIATE");

@@ -70,6 +70,7 @@ class TestApp : public QObject {
 
     void splashHandsOverOnce_data();
     void splashHandsOverOnce();
+    void splashTimerEntersOnItsOwn();
     void mainBoardTexts_data();
     void mainBoardTexts();
     void longProductTitleIsSetSmaller();
@@ -117,10 +118,11 @@ void TestApp::splashHandsOverOnce()
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(splash->Timer1->interval(), 5000);
 
+    // The timer's tick arrives through its timeout signal, as the event loop delivers it.
     if (clickFirst)
         QTest::mouseClick(splash->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
     else
-        splash->Timer1_Timer();
+        QVERIFY(QMetaObject::invokeMethod(splash->Timer1, "timeout"));
     QCOMPARE(boardsMade, 1);
     QVERIFY(rig.board());
     QVERIFY(rig.board()->isVisible());
@@ -132,11 +134,30 @@ void TestApp::splashHandsOverOnce()
     QVERIFY(!rig.board());
     QVERIFY(splash); // unloading deletes later
     if (clickFirst)
-        splash->Timer1_Timer();
+        QVERIFY(QMetaObject::invokeMethod(splash->Timer1, "timeout"));
     else
         splash->Image2_Click();
     QCOMPARE(boardsMade, 1);
     QVERIFY(!rig.board());
+}
+
+// Nobody clicks: the splash's own timer, running in the event loop, enters the main board. Its five
+// seconds are shortened to a moment.
+void TestApp::splashTimerEntersOnItsOwn()
+{
+    Rig rig(smallBank());
+    QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
+    QVERIFY(splash);
+    QPointer<QTimer> timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 5000);
+    timer->setInterval(10); // restarts the running timer
+    QVERIFY(!rig.board());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.board() && rig.board()->isVisible(), 2000);
+    QVERIFY(!rig.hub->find(QStringLiteral("Welcome")));
+    QVERIFY(!timer || !timer->isActive());
+    QVERIFY(rig.desk.messages.isEmpty());
 }
 
 void TestApp::mainBoardTexts_data()

@@ -14,6 +14,7 @@
 #include "selection/Seltkfg.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "support/Clicks.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -73,7 +74,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QTest::mouseClick(catalogue->Label4, Qt::LeftButton);
     auto* selection = qobject_cast<Selmnsj*>(hub->find(QStringLiteral("Selmnsj")));
     QVERIFY(selection && selection->isVisible());
-    QTest::mouseClick(selection->Option2[1], Qt::LeftButton, {}, QPoint(4, 4)); // the first paper
+    click(selection->Option2[1]); // the first paper
     QVERIFY(selection->Option2[1]->isChecked());
     QTest::mouseClick(selection->Command2, Qt::LeftButton); // "练习模式"
 
@@ -87,7 +88,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QCOMPARE(board->Label6->text(), QStringLiteral("单选 (试题号1，已做2次，做对1次)"));
 
     // The board's two editors, each there and back: "自定颜色" and "自写解析".
-    QTest::mouseClick(board->Label13, Qt::LeftButton, {}, QPoint(3, 3));
+    click(board->Label13);
     auto* colours = qobject_cast<Form2*>(hub->find(QStringLiteral("Form2")));
     QVERIFY2(colours && colours->isVisible(), qPrintable(desk.messageTexts().join(u'|')));
     QVERIFY(board->isHidden());
@@ -95,7 +96,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!hub->find(QStringLiteral("Form2")));
     QVERIFY(board->isVisible());
-    QTest::mouseClick(board->Label9, Qt::LeftButton, {}, QPoint(3, 3));
+    click(board->Label9);
     auto* editor = qobject_cast<FormUp*>(hub->find(QStringLiteral("FormUp")));
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->Label6->text(), QStringLiteral("2"));
@@ -164,9 +165,6 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     auto hub = std::make_unique<TestHub>(data.ctx(), desk);
     registerAllWindows(*hub);
     AppContext& ctx = data.ctx();
-    const auto click = [](QWidget* w) {
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, qMin(4, w->height() / 2)));
-    };
 
     auto* main = qobject_cast<Mainbd*>(hub->show(QStringLiteral("Mainbd")));
     QVERIFY(main);
@@ -176,8 +174,8 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     QTest::mouseClick(catalogue->Label4, Qt::LeftButton);
     auto* selection = qobject_cast<Selmnsj*>(hub->find(QStringLiteral("Selmnsj")));
     QVERIFY(selection && selection->isVisible());
-    QTest::mouseClick(selection->Option2[1], Qt::LeftButton, {}, QPoint(4, 4)); // the first paper
-    QTest::mouseClick(selection->Command1, Qt::LeftButton);                     // "全真模式"
+    click(selection->Option2[1]);                           // the first paper
+    QTest::mouseClick(selection->Command1, Qt::LeftButton); // "全真模式"
     QVERIFY(desk.messages.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!hub->find(QStringLiteral("Selmnsj")));

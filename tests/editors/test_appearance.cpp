@@ -16,6 +16,8 @@
 #include "store/Recordset.h"
 #include "store/SettingsRecord.h"
 #include "store/TextCipher.h"
+#include "support/Clicks.h"
+#include "support/PracticeRig.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
 
@@ -67,11 +69,6 @@ const QList<qint32> schemeOne{16761087, 65280,   255,      16777152, 16761024, 8
 const QList<qint32> schemeTwo{15724527, 65280,   16744703, 16777152, 12384766, 16777215,
                               5197647,  5197647, 8388672,  16711680, 4227327};
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
-}
-
 // Types a text as a learner does: Latin keys as key presses, Chinese through the input method.
 void type(QWidget* w, const QString& text)
 {
@@ -86,48 +83,14 @@ void type(QWidget* w, const QString& text)
     }
 }
 
-// The practice boards and both editors over a built bank; the main board is a stand-in.
-struct Rig : WindowRig {
-    QPointer<PracticeBoard> board;
-
-    explicit Rig(const QVector<Q>& questions) : WindowRig(TestData::bank({QStringLiteral("第一章")}, questions))
+// The practice boards (support/PracticeRig.h), both editors and the exam board over a built bank.
+struct Rig : PracticeRig {
+    explicit Rig(const QVector<Q>& questions) : PracticeRig(questions)
     {
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxty"), PracticeBoard::Layout::Plain);
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxdt"), PracticeBoard::Layout::Browser);
         hub->registerWindowClass<Form2>(QStringLiteral("Form2"));
         hub->registerWindowClass<FormUp>(QStringLiteral("FormUp"));
         hub->registerWindowClass<Formcsdt>(QStringLiteral("Formcsdt"));
-        standIn(QStringLiteral("Mainbd"));
         standIn(QStringLiteral("Form4"));
-        AppContext& c = ctx();
-        LoadSettingsRecord(c);
-        c.settings.colours = TestData::distinctColours();
-        c.bank.BankTable = QStringLiteral("cwkjzt13");
-        c.bank.ChapterKey = QStringLiteral("cwkjztsj");
-        c.bank.BankName = QStringLiteral("财务与会计");
-        c.bank.BankTitle = QStringLiteral("税务师财会练习");
-        c.bank.ChapterLabel = QStringLiteral("全部试题");
-        ExamComposition& m = c.settings.composition;
-        m = {};
-        for (const Q& x : questions) {
-            int* counts[] = {nullptr, &m.MNdaixt, &m.MNduoxt, &m.MNpaixt, nullptr, &m.MNbudxt, &m.MNalixt};
-            if (x.tx >= 1 && x.tx <= 6 && counts[x.tx])
-                ++*counts[x.tx];
-        }
-    }
-
-    // What "练习模式" does: the session assembled, its board shown on the first question.
-    PracticeBoard* start()
-    {
-        AppContext& c = ctx();
-        c.session.SessionMode = QStringLiteral("练习模式");
-        c.score.SessionQuestionTotal = c.settings.composition.total();
-        OpenQuestionBankStore(c);
-        const QString name = AssemblePracticeSession(c);
-        board = qobject_cast<PracticeBoard*>(hub->show(name));
-        if (board)
-            board->ShowPracticeQuestion();
-        return board;
     }
 
     // "全真模式" on chapter 1: the exam board on the paper's first question, its countdown stopped.

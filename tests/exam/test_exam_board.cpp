@@ -13,6 +13,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/SettingsRecord.h"
+#include "support/Clicks.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -126,16 +127,6 @@ struct Rig : WindowRig {
         return m && m->isVisible();
     }
 };
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, qMin(4, w->height() / 2)));
-}
-
-int visibleCount(const auto& widgets)
-{
-    return int(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return w->isVisible(); }));
-}
 
 // Three singles (key B), one multiple choice (key 13), one true/false (key 1), one calculation (24).
 QVector<Q> mixedPaper()
@@ -680,19 +671,21 @@ void TestExamBoard::countdownRunsOnItsTimer()
 void TestExamBoard::countdownToTheAutomaticHandIn()
 {
     Rig rig({q(1, 1, QStringLiteral("2")), q(2, 1, QStringLiteral("2")), q(3, 2, QStringLiteral("13"))});
-    Formcsdt* b = rig.start(150, 0);
+    // A paper of one minute: every tick is a durable write of the clock, so the whole countdown is
+    // walked here in 60 of them. (The clock's texts at 150 minutes are the exam logic tests'.)
+    Formcsdt* b = rig.start(1, 0);
     click(b->Label3[1]);
     rig.tick();
-    QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 2:29:59"));
+    QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 0:00:59"));
     QVERIFY(b->Command3->isEnabled()); // no hand-in delay: enabled on the first tick
-    rig.tick(3600);
-    QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 1:29:59"));
-    rig.tick(8999 - 3601);
+    rig.tick(30);
+    QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 0:00:29"));
+    rig.tick(59 - 31);
     QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 0:00:01"));
     QVERIFY(b->isVisible());
     QVERIFY(!rig.sheet());
 
-    // Tick 9000: the time is up and the paper is handed in with what the board holds.
+    // Tick 60: the time is up and the paper is handed in with what the board holds.
     rig.tick();
     QCOMPARE(b->Label5->text(), QStringLiteral("时间到！"));
     QVERIFY(!b->Timer1->isActive());
@@ -700,7 +693,7 @@ void TestExamBoard::countdownToTheAutomaticHandIn()
     QVERIFY(b->isHidden());
     QVERIFY(rig.sheet() && rig.sheet()->isVisible());
     QCOMPARE(rig.ctx().session.GivenAnswers[1], QStringLiteral("2"));
-    QCOMPARE(rig.ctx().score.ElapsedText, QStringLiteral("2:29:59"));
+    QCOMPARE(rig.ctx().score.ElapsedText, QStringLiteral("0:00:59"));
     QCOMPARE(rig.sheetItems(), (QStringList{"1√", "2×", "3×"}));
     QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
 
@@ -708,7 +701,7 @@ void TestExamBoard::countdownToTheAutomaticHandIn()
     QTest::mouseClick(rig.sheet()->Command2, Qt::LeftButton);
     rig.flush();
     QCOMPARE(rig.storedRows(), 1);
-    QCOMPARE(rig.lastRow(QStringLiteral("用时")).toString(), QStringLiteral("2:29:59"));
+    QCOMPARE(rig.lastRow(QStringLiteral("用时")).toString(), QStringLiteral("0:00:59"));
     QCOMPARE(rig.lastRow(QStringLiteral("成绩")).toDouble(), 1.0);
     QVERIFY(rig.mainBoardShown());
 }

@@ -14,6 +14,7 @@
 #include "store/Recordset.h"
 #include "store/SettingsRecord.h"
 #include "store/StoreError.h"
+#include "support/Clicks.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -53,11 +54,6 @@ SourceSet bank()
 void flush()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, qMin(4, w->height() / 2)));
 }
 
 // One run of the program on a data folder: its own context (keys read from the folder as at start),

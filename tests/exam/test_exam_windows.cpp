@@ -11,14 +11,18 @@
 #include "platform/WinColour.h"
 #include "platform/WindowHub.h"
 #include "scores/Form1.h"
+#include "scores/ScoreHistory.h"
+#include "scores/ScoreHistoryModel.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
+#include "support/FakeBoards.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -29,22 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the exam board: records which question it was asked to show.
-class FakeExamBoard : public QWidget, public ExamQuestionView {
-  public:
-    explicit FakeExamBoard(AppContext& ctx) : m_ctx(ctx) {}
-    void ShowExamQuestion() override
-    {
-        ++shows;
-        positionAtShow = m_ctx.session.SessionPaper ? m_ctx.session.SessionPaper->absolutePosition() : 0;
-    }
-    int shows = 0;
-    int positionAtShow = 0;
-
-  private:
-    AppContext& m_ctx;
-};
 
 // A paper of `singles` single choices (key "2") and then `multiples` multiple choices (key "13").
 SourceSet paperBank(int singles, int multiples)
@@ -186,6 +174,8 @@ class TestExamWindows : public QObject {
     void historyColumns();
     void emptyHistoryShowsHeadersOnly();
     void historyNewestFirstAndRefresh();
+    void historyModelPassesTheModelTester_data();
+    void historyModelPassesTheModelTester();
     void historyRefreshThatFailsKeepsTheRows();
     void historyExitCloses();
     void historyRefreshLeavesTheColourEditorsStore();
@@ -541,6 +531,51 @@ void TestExamWindows::historyNewestFirstAndRefresh()
     QTest::mouseClick(f->Command1, Qt::LeftButton);
     QCOMPARE(f->lstv->model()->rowCount(), 3);
     QCOMPARE(modelRow(f->lstv, 0).mid(1, 1), QStringList({"2024-05-02 08:00:00"}));
+    QVERIFY(rig.desk.messages.isEmpty());
+}
+
+void TestExamWindows::historyModelPassesTheModelTester_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("three rows") << 3;
+}
+
+// The history's model under QtTest's model tester, which checks every index, parent, header and
+// signal of the model as it changes: the model as the window fills it, after "刷新" with a new row and
+// with none, and a model of its own from empty to filled to empty.
+void TestExamWindows::historyModelPassesTheModelTester()
+{
+    QFETCH(int, stored);
+    Rig rig(paperBank(1, 0));
+    for (int i = 0; i < stored; ++i)
+        rig.storeRow(QStringLiteral("练习模式"), 50 + i, QDateTime(QDate(2024, 5, 1), QTime(9 + i, 0)));
+    auto* f = qobject_cast<Form1*>(rig.hub->show(QStringLiteral("Form1")));
+    QVERIFY(f);
+    QAbstractItemModel* model = f->lstv->model();
+    QVERIFY(qobject_cast<ScoreHistoryModel*>(model));
+    {
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model->rowCount(), stored);
+        QCOMPARE(model->columnCount(), 9);
+        rig.storeRow(QStringLiteral("全真模式"), 80, QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+        QTest::mouseClick(f->Command1, Qt::LeftButton); // "刷新"
+        QCOMPARE(model->rowCount(), stored + 1);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("全真模式"));
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(model->rowCount(), stored + 1);
+    }
+    {
+        ScoreHistoryModel own;
+        QAbstractItemModelTester tester(&own, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(own.rowCount(), 0);
+        QCOMPARE(own.columnCount(), 0);
+        own.setHistory(ReadScoreHistory(rig.ctx()));
+        QCOMPARE(own.rowCount(), stored + 1);
+        QCOMPARE(own.columnCount(), 9);
+        own.setHistory({});
+        QCOMPARE(own.rowCount(), 0);
+    }
     QVERIFY(rig.desk.messages.isEmpty());
 }
 

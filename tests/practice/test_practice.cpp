@@ -14,6 +14,8 @@
 #include "store/SettingsRecord.h"
 #include "store/TextCipher.h"
 #include "support/BusyWatch.h"
+#include "support/Clicks.h"
+#include "support/PracticeRig.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -69,7 +71,7 @@ Q withE(Q x, const std::optional<QString>& e)
     return x;
 }
 
-const QString bankTitle = QStringLiteral("税务师财会练习");
+const QString bankTitle = PracticeRig::bankTitle;
 
 struct ScoreRow {
     QString mode;
@@ -82,47 +84,9 @@ struct ScoreRow {
     QString chapter;
 };
 
-// The two practice boards over a built bank; the main board and the editors are stand-ins.
-struct Rig : WindowRig {
-    QPointer<PracticeBoard> board;
-
-    explicit Rig(const QVector<Q>& questions) : WindowRig(TestData::bank({QStringLiteral("第一章")}, questions))
-    {
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxty"), PracticeBoard::Layout::Plain);
-        hub->registerWindowClass<PracticeBoard>(QStringLiteral("Formlxdt"), PracticeBoard::Layout::Browser);
-        standIn(QStringLiteral("Mainbd"));
-        AppContext& c = ctx();
-        LoadSettingsRecord(c);
-        c.settings.colours = TestData::distinctColours();
-        c.bank.BankTable = QStringLiteral("cwkjzt13");
-        c.bank.ChapterKey = QStringLiteral("cwkjztsj");
-        c.bank.BankName = QStringLiteral("财务与会计");
-        c.bank.BankTitle = bankTitle;
-        c.bank.ChapterLabel = QStringLiteral("全部试题");
-        ExamComposition& m = c.settings.composition;
-        m = {};
-        for (const Q& x : questions) {
-            int* counts[] = {nullptr, &m.MNdaixt, &m.MNduoxt, &m.MNpaixt, nullptr, &m.MNbudxt, &m.MNalixt};
-            if (x.tx >= 1 && x.tx <= 6 && counts[x.tx])
-                ++*counts[x.tx];
-        }
-    }
-
-    // What "练习模式" does: the session is assembled, its board shown on the first question.
-    PracticeBoard* start()
-    {
-        AppContext& c = ctx();
-        c.session.SessionMode = QStringLiteral("练习模式");
-        c.session.FirstAttemptCount = 0;
-        c.score.SessionQuestionTotal = c.settings.composition.total();
-        c.score.AnsweredCount = 0;
-        OpenQuestionBankStore(c);
-        const QString name = AssemblePracticeSession(c);
-        board = qobject_cast<PracticeBoard*>(hub->show(name));
-        if (board)
-            board->ShowPracticeQuestion();
-        return board;
-    }
+// The two practice boards over a built bank (support/PracticeRig.h), with what these tests read back.
+struct Rig : PracticeRig {
+    using PracticeRig::PracticeRig;
 
     int stat(int id, const QString& column) { return data.bankValue(id, column).toInt(); }
 
@@ -153,24 +117,6 @@ struct Rig : WindowRig {
     int position() { return data.ctx().session.SessionPaper->absolutePosition(); }
     qint32 shade(int k) const { return backColour(board->Label3[k]); }
 };
-
-int visibleCount(const std::array<QRadioButton*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-int visibleCount(const std::array<QCheckBox*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-int visibleCount(const std::array<ClickLabel*, 5>& a)
-{
-    return int(std::count_if(a.begin(), a.end(), [](QWidget* w) { return w->isVisible(); }));
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
-}
 
 QByteArray pngBytes()
 {
@@ -226,7 +172,6 @@ class TestPractice : public QObject {
     void handInNoKeepsTheBoardYesStores();
     void closingTheWindowStoresOneRow_data();
     void closingTheWindowStoresOneRow();
-    void failingScoreStoreStillReturnsToTheMainBoard();
     void pageTurnIsArmedByOptionTextAndCancelledByNavigation();
     void delayBoxesWithoutANumberArmNothing();
     void clockRunsAndIsStoredAtTheEnd();
@@ -234,7 +179,8 @@ class TestPractice : public QObject {
     void keys();
     void timersAndTextSizeReachTheirHandlers();
     void textsWithABadByteStillShow();
-    void handInWithTheScoreFileHeldSaysSo();
+    void scoreFileFailingAtTheEnd_data();
+    void scoreFileFailingAtTheEnd();
 };
 
 // ---- Rendering ----
@@ -1224,25 +1170,6 @@ void TestPractice::closingTheWindowStoresOneRow()
     QVERIFY(!rig.ctx().QuestionBankStore);
 }
 
-void TestPractice::failingScoreStoreStillReturnsToTheMainBoard()
-{
-    Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1"))});
-    PracticeBoard* b = rig.start();
-    click(b->Label3[0]);
-    QVERIFY(QFile::remove(rig.ctx().scoreFile()));
-    rig.desk.answers << MsgAnswer::Yes;
-    click(b->Command4);
-    QCOMPARE(rig.desk.messages.size(), 2);
-    QVERIFY(rig.desk.messages[1].text.startsWith(QStringLiteral("本次练习的成绩没能保存")));
-    QCOMPARE(rig.desk.messages[1].title, rig.ctx().settings.BrandLine);
-    QVERIFY(rig.mainBoardShown());
-    QVERIFY(rig.boardGone());
-    QCOMPARE(rig.ctx().score.AnsweredCount, 0);
-    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
-    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
-    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
-}
-
 void TestPractice::pageTurnIsArmedByOptionTextAndCancelledByNavigation()
 {
     Rig rig({q(1, 1, QStringLiteral("1")), q(2, 2, QStringLiteral("12"))});
@@ -1499,24 +1426,54 @@ void TestPractice::textsWithABadByteStillShow()
 }
 
 // The hand-in words a failure by its cause, as the main board does: a held score file is not damaged.
-void TestPractice::handInWithTheScoreFileHeldSaysSo()
+void TestPractice::scoreFileFailingAtTheEnd_data()
 {
-    Rig rig({q(1, 1, QStringLiteral("1"))});
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("cause");
+    // Two questions, one answered: "交卷" asks first, then the row cannot be stored.
+    QTest::newRow("score file removed") << false << QStringLiteral("找不到数据文件");
+    // The one question answered right: the congratulation, then the end, with another program holding
+    // the file.
+    QTest::newRow("score file held") << true << QStringLiteral("正被其他程序占用");
+}
+
+// The session ends as ever when its score row cannot be stored: the learner is told why, with the file,
+// the judgements already in the bank, and is back on the main board.
+void TestPractice::scoreFileFailingAtTheEnd()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, cause);
+    QVector<Q> questions{q(1, 1, QStringLiteral("1"))};
+    if (!held)
+        questions << q(2, 1, QStringLiteral("1"));
+    Rig rig(questions);
     PracticeBoard* b = rig.start();
     click(b->Label3[0]);
     Connection holder;
-    holder.open(rig.ctx().scoreFile(), rig.data.keys().password);
-    holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-    holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
-    click(b->Command4); // all right: the congratulation, then the end
+    if (held) {
+        holder.open(rig.ctx().scoreFile(), rig.data.keys().password);
+        holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else {
+        QVERIFY(QFile::remove(rig.ctx().scoreFile()));
+        rig.desk.answers << MsgAnswer::Yes; // "还没有全部做完或做对，确认交卷？"
+    }
+    click(b->Command4);
     QCOMPARE(rig.desk.messages.size(), 2);
+    QCOMPARE(rig.desk.messages[0].text, held ? congratulation : handInQuestion);
     const QString text = rig.desk.messages[1].text;
-    QVERIFY2(text.contains(QStringLiteral("本次练习的成绩没能保存")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("正被其他程序占用")), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("本次练习的成绩没能保存")), qPrintable(text));
+    QVERIFY2(text.contains(cause), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("score.dat")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("损坏")));
     QVERIFY(text.contains(QStringLiteral("做过的题目记录已经保存在题库中")));
+    QCOMPARE(rig.desk.messages[1].title, rig.ctx().settings.BrandLine);
     QVERIFY(rig.mainBoardShown());
+    QVERIFY(rig.boardGone());
+    QCOMPARE(rig.ctx().score.AnsweredCount, 0);
+    QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
+    QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
 }
 
 QTEST_MAIN(TestPractice)

@@ -15,6 +15,7 @@
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
+#include "support/FakeBoards.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/TestHub.h"
@@ -30,13 +31,6 @@
 #include <QtTest>
 
 namespace {
-
-// Stands in for a practice board: records the session it was asked to show.
-class FakeBoard : public QWidget, public PracticeQuestionView {
-  public:
-    void ShowPracticeQuestion() override { ++shows; }
-    int shows = 0;
-};
 
 using Q = SourceQuestion;
 Q q(int id, int tx, int th, int selnum, int rightnum)
@@ -71,8 +65,8 @@ struct Rig : WindowRig {
         standIn(QStringLiteral("Mainbd"));
         standIn(QStringLiteral("Seltkfg"));
         for (const QString& name : {QStringLiteral("Formlxty"), QStringLiteral("Formlxdt")})
-            hub->registerWindow(name, [this](WindowHub&) {
-                board = new FakeBoard;
+            hub->registerWindow(name, [this](WindowHub& h) {
+                board = new FakeBoard(h.context());
                 return board.data();
             });
     }

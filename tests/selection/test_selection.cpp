@@ -17,6 +17,7 @@
 #include "store/Statement.h"
 #include "store/StoreError.h"
 #include "support/BusyWatch.h"
+#include "support/FakeBoards.h"
 #include "support/ScriptedDesktop.h"
 #include "support/StoreFixture.h"
 #include "support/TestData.h"
@@ -39,38 +40,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for a practice board: records that it was asked to show the first question.
-class FakeBoard : public QWidget, public PracticeQuestionView {
-  public:
-    explicit FakeBoard(AppContext& ctx) : m_ctx(ctx) {}
-    void ShowPracticeQuestion() override
-    {
-        ++shows;
-        positionAtShow = m_ctx.session.SessionPaper ? m_ctx.session.SessionPaper->absolutePosition() : 0;
-    }
-    int shows = 0;
-    int positionAtShow = 0;
-
-  private:
-    AppContext& m_ctx;
-};
-
-// Stands in for the exam board: records that it was asked to show the paper's first question.
-class FakeExamBoard : public QWidget, public ExamQuestionView {
-  public:
-    explicit FakeExamBoard(AppContext& ctx) : m_ctx(ctx) {}
-    void ShowExamQuestion() override
-    {
-        ++shows;
-        positionAtShow = m_ctx.session.SessionPaper ? m_ctx.session.SessionPaper->absolutePosition() : 0;
-    }
-    int shows = 0;
-    int positionAtShow = 0;
-
-  private:
-    AppContext& m_ctx;
-};
 
 using Q = SourceQuestion;
 Q q(int id, int tx, int th, const QString& da, int selnum, int rightnum, bool bz = false, int havesel = 0)
