@@ -176,7 +176,7 @@ void BM_WeakSpots(benchmark::State& state)
     Connection bank;
     bank.open(d.ctx.bankFile(), d.ctx.keys.password);
     for (auto _ : state) {
-        const WeakSpots w = ReadWeakSpots(bank, bankTable, chapterKey);
+        const WeakSpots w = readWeakSpots(bank, bankTable, chapterKey);
         if (w.byChapter.size() != 20) {
             state.SkipWithError("chapters missing");
             break;
@@ -223,7 +223,7 @@ void BM_ScoreTrend(benchmark::State& state)
 {
     ProgressData& d = data();
     for (auto _ : state) {
-        const ScoreTrend t = BuildScoreTrend(ReadScoreRows(d.ctx));
+        const ScoreTrend t = buildScoreTrend(ReadScoreRows(d.ctx));
         if (t.exams.size() + t.practice.size() != d.scoreRows) {
             state.SkipWithError("rows missing");
             break;
@@ -239,7 +239,7 @@ void BM_BuildScoreTrend(benchmark::State& state)
     ProgressData& d = data();
     const QVector<ScoreRow> rows = ReadScoreRows(d.ctx);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildScoreTrend(rows));
+        benchmark::DoNotOptimize(buildScoreTrend(rows));
 }
 BENCHMARK(BM_BuildScoreTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -68,6 +68,18 @@ QRect AnswerBoard::Place::rect() const
     return twipsRect(left, top, width, height);
 }
 
+void AnswerBoard::makeButtons(std::initializer_list<DesignButton> buttons)
+{
+    const QFont text12 = designFont(songTi, 12);
+    for (const DesignButton& b : buttons) {
+        *b.button = make<QPushButton>(this, QString::fromLatin1(b.name), *b.place);
+        (*b.button)->setText(QString::fromUtf8(b.caption));
+        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
+        (*b.button)->setFont(text12);
+        setBackColour(*b.button, buttonGreen);
+    }
+}
+
 AnswerBoard::AnswerBoard(WindowHub& hub, const Design& design, QWidget* parent)
     : QWidget(parent), m_hub(hub), m_layout(design.kind)
 {
@@ -126,23 +138,10 @@ void AnswerBoard::buildSharedControls(const Design& d)
     Check1 = m_rows->Check1;
     Label3 = m_rows->Label3;
 
-    const struct {
-        QPushButton** button;
-        const char* name;
-        const Place* place;
-        const char* caption;
-        const char* tip;
-    } buttons[] = {
+    makeButtons({
         {&Command1, "Command1", &d.command1, "上一题", "上一题（←）"},
         {&Command2, "Command2", &d.command2, "下一题", "下一题（→）"},
-    };
-    for (const auto& b : buttons) {
-        *b.button = make<QPushButton>(this, QString::fromLatin1(b.name), *b.place);
-        (*b.button)->setText(QString::fromUtf8(b.caption));
-        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
-        (*b.button)->setFont(text12);
-        setBackColour(*b.button, buttonGreen);
-    }
+    });
 
     Check6 = make<QCheckBox>(this, QStringLiteral("Check6"), d.check6);
     Check6->setText(QStringLiteral("文字加粗"));

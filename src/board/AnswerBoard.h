@@ -89,6 +89,17 @@ class AnswerBoard : public QWidget {
   protected:
     AnswerBoard(WindowHub& hub, const Design& design, QWidget* parent = nullptr);
 
+    // A command button of the boards: made at its design place with its caption, tip, 12-point 宋体
+    // and the boards' green.
+    struct DesignButton {
+        QPushButton** button;
+        const char* name;
+        const Place* place;
+        const char* caption;
+        const char* tip;
+    };
+    void makeButtons(std::initializer_list<DesignButton> buttons);
+
     WindowHub& hub() { return m_hub; }
     AppContext& ctx();
     const AppContext& ctx() const;

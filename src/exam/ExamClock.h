@@ -21,12 +21,12 @@ class ExamClock {
     // (the clock shows 0:00:01 last) and every later call reports time up again.
     Tick tick();
 
-    int TotalSeconds() const { return m_total; }
-    int SubmitDelaySeconds() const { return m_delay; }
+    int totalSeconds() const { return m_total; }
+    int submitDelaySeconds() const { return m_delay; }
     int remainingSeconds() const { return m_remaining; }
-    // TotalSeconds − remaining: what marking stores as the time used.
+    // totalSeconds − remaining: what marking stores as the time used.
     int elapsedSeconds() const { return m_total - m_remaining; }
-    // "交卷" is enabled once more than SubmitDelaySeconds have passed, and stays enabled.
+    // "交卷" is enabled once more than submitDelaySeconds() have passed, and stays enabled.
     bool handInAllowed() const { return m_handInAllowed; }
 
     // The limit a board opened later starts from when this one is closed before hand-in: the

@@ -336,8 +336,8 @@ void ExamJournal::writeWhole(Connection& db, std::optional<std::pair<int, QStrin
                    s.ExamChapter,
                    n,
                    position,
-                   clock.TotalSeconds(),
-                   clock.SubmitDelaySeconds(),
+                   clock.totalSeconds(),
+                   clock.submitDelaySeconds(),
                    clock.remainingSeconds(),
                    clock.handInAllowed() ? 1 : 0,
                    m_boardOpen ? 1 : 0,
@@ -377,7 +377,7 @@ void ExamJournal::writeClock(Connection& db, int position)
     }
     db.executeRaw(QStringLiteral("update examresume set totalseconds=?, delayseconds=?, remainingseconds=?, "
                                  "handinallowed=?, boardopen=?, limitminutes=?"),
-                  {clock.TotalSeconds(), clock.SubmitDelaySeconds(), clock.remainingSeconds(),
+                  {clock.totalSeconds(), clock.submitDelaySeconds(), clock.remainingSeconds(),
                    clock.handInAllowed() ? 1 : 0, m_boardOpen ? 1 : 0,
                    m_boardOpen ? int(m_ctx.settings.ExamTimeLimit) : m_limitMinutes});
     requireOneRow(db, "clock");

@@ -158,23 +158,10 @@ void PracticeBoard::buildControls()
     Check5->setText(QString::fromUtf8(g.check5Text));
     Check5->setFont(text105);
 
-    const struct {
-        QPushButton** button;
-        const char* name;
-        const Place* place;
-        const char* caption;
-        const char* tip;
-    } buttons[] = {
+    makeButtons({
         {&Command3, "Command3", &g.command3, "确定", "确定（Enter）"},
         {&Command4, "Command4", &g.command4, "交卷", "交卷"},
-    };
-    for (const auto& b : buttons) {
-        *b.button = make<QPushButton>(this, QString::fromLatin1(b.name), *b.place);
-        (*b.button)->setText(QString::fromUtf8(b.caption));
-        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
-        (*b.button)->setFont(text12);
-        setBackColour(*b.button, buttonGreen);
-    }
+    });
     Command3->hide();
 
     Label13 = make<ClickLabel>(this, QStringLiteral("Label13"), g.label13);

@@ -191,7 +191,7 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
 void ProgressWindow::loadTrend()
 {
     try {
-        Chart->setTrend(BuildScoreTrend(ReadScoreRows(m_hub.context())));
+        Chart->setTrend(buildScoreTrend(ReadScoreRows(m_hub.context())));
         const int left = Chart->trend().unreadable;
         TrendNote->setText(left > 0 ? QStringLiteral("另有%1条成绩记录的交卷时间或成绩无法识别，没有画出。").arg(left)
                                     : QString());
@@ -207,7 +207,7 @@ void ProgressWindow::loadWeakSpots()
     const CatalogueBank& bank = catalogueBank();
     QString note;
     try {
-        m_weak = ReadWeakSpots(m_hub.context(), bank.BankTable, bank.ChapterKey);
+        m_weak = readWeakSpots(m_hub.context(), bank.BankTable, bank.ChapterKey);
         if (m_weak.isEmpty())
             note = QStringLiteral("题库里还没有做过的题。做过练习或模拟考试后，这里会列出您的薄弱环节。");
         if (m_weak.brokenRows > 0)

@@ -99,7 +99,7 @@ QDateTime parseScoreTime(const QVariant& stored)
     return {};
 }
 
-ScoreTrend BuildScoreTrend(const QVector<ScoreRow>& rows)
+ScoreTrend buildScoreTrend(const QVector<ScoreRow>& rows)
 {
     ScoreTrend t;
     for (const ScoreRow& r : rows) {

@@ -40,7 +40,7 @@ struct ScoreTrend {
 // points, and comparing them costs no zone look-ups.
 QDateTime parseScoreTime(const QVariant& stored);
 
-ScoreTrend BuildScoreTrend(const QVector<ScoreRow>& rows);
+ScoreTrend buildScoreTrend(const QVector<ScoreRow>& rows);
 
 // Every row of the score table, read on score.dat opened for this read and closed after it.
 // Throws StoreError (the score store closed again).

@@ -49,7 +49,7 @@ int WeakSpot::typeBox() const
     return kind == Kind::Type ? ::typeBox(key) : -1;
 }
 
-WeakSpots BuildWeakSpots(const QVector<AnswerCell>& cells, const QStringList& chapterCaptions, int brokenRows)
+WeakSpots buildWeakSpots(const QVector<AnswerCell>& cells, const QStringList& chapterCaptions, int brokenRows)
 {
     QMap<int, WeakSpot> chapters; // ordered by key, so ties keep chapter and type order
     QMap<int, WeakSpot> types;
@@ -101,7 +101,7 @@ QString brokenRows(const QString& table)
 
 } // namespace WeakSpotStatements
 
-WeakSpots ReadWeakSpots(Connection& bank, const QString& table, const QString& chapterKey)
+WeakSpots readWeakSpots(Connection& bank, const QString& table, const QString& chapterKey)
 {
     QVector<AnswerCell> cells;
     {
@@ -117,12 +117,12 @@ WeakSpots ReadWeakSpots(Connection& bank, const QString& table, const QString& c
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             captions << rs.field(0).toString();
     }
-    return BuildWeakSpots(cells, captions, broken);
+    return buildWeakSpots(cells, captions, broken);
 }
 
-WeakSpots ReadWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey)
+WeakSpots readWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey)
 {
     Connection bank;
     bank.open(ctx.bankFile(), ctx.keys.password);
-    return ReadWeakSpots(bank, table, chapterKey);
+    return readWeakSpots(bank, table, chapterKey);
 }

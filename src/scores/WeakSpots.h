@@ -51,7 +51,7 @@ struct WeakSpots {
 // The history filter of smart selection that "去练习" chooses: "一次及以上做错".
 constexpr int practiseHistoryFilter = 4;
 
-WeakSpots BuildWeakSpots(const QVector<AnswerCell>& cells, const QStringList& chapterCaptions, int brokenRows = 0);
+WeakSpots buildWeakSpots(const QVector<AnswerCell>& cells, const QStringList& chapterCaptions, int brokenRows = 0);
 
 // The statements behind the weak spots: one aggregate over the bank by type and chapter (it reads
 // the counting index only), the count of rows that break the counters' rule, the chapter list.
@@ -62,6 +62,6 @@ QString brokenRows(const QString& table);
 
 // Reads the weak spots of bank table `table` (chapters under `chapterKey`) on an open connection.
 // Throws StoreError. Reads only.
-WeakSpots ReadWeakSpots(Connection& bank, const QString& table, const QString& chapterKey);
+WeakSpots readWeakSpots(Connection& bank, const QString& table, const QString& chapterKey);
 // The same on test.dat of the data folder, opened for this read and closed after it.
-WeakSpots ReadWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey);
+WeakSpots readWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey);

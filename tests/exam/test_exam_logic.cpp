@@ -194,7 +194,7 @@ void TestExamLogic::clockTexts()
     QFETCH(QString, text);
     QFETCH(bool, timeUp);
     ExamClock clock(minutes, 0);
-    QCOMPARE(clock.TotalSeconds(), minutes * 60);
+    QCOMPARE(clock.totalSeconds(), minutes * 60);
     ExamClock::Tick t;
     int firstTimeUp = 0;
     for (int i = 1; i <= ticks; ++i) {
@@ -228,7 +228,7 @@ void TestExamLogic::handInDelay()
     QFETCH(int, delay);
     QFETCH(int, enabledAt);
     ExamClock clock(minutes, delay);
-    QCOMPARE(clock.SubmitDelaySeconds(), delay * 60);
+    QCOMPARE(clock.submitDelaySeconds(), delay * 60);
     QVERIFY(!clock.handInAllowed());
     int first = 0;
     for (int i = 1; i <= minutes * 60 + 2; ++i) {

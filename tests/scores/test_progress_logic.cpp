@@ -141,7 +141,7 @@ void TestProgressLogic::trendSeries()
     QFETCH(QVector<TrendPoint>, exams);
     QFETCH(QVector<TrendPoint>, practice);
     QFETCH(int, unreadable);
-    const ScoreTrend t = BuildScoreTrend(rows);
+    const ScoreTrend t = buildScoreTrend(rows);
     QCOMPARE(t.exams, exams);
     QCOMPARE(t.practice, practice);
     QCOMPARE(t.unreadable, unreadable);
@@ -150,7 +150,7 @@ void TestProgressLogic::trendSeries()
 
 void TestProgressLogic::trendRangeAndTop()
 {
-    const ScoreTrend t = BuildScoreTrend(
+    const ScoreTrend t = buildScoreTrend(
         {row(practice, stored(at(5, 3)), 72), row(exam, stored(at(5, 2)), 64), row(practice, stored(at(4, 30)), 57)});
     QCOMPARE(t.first(), at(4, 30));
     QCOMPARE(t.last(), at(5, 3));
@@ -231,7 +231,7 @@ void TestProgressLogic::trendReadFromTheScoreStore()
     const QVector<ScoreRow> rows = ReadScoreRows(ctx);
     QVERIFY(!ctx.ScoreStore); // closed again after the read
     QCOMPARE(rows.size(), 3);
-    const ScoreTrend t = BuildScoreTrend(rows);
+    const ScoreTrend t = buildScoreTrend(rows);
     QCOMPARE(t.exams, (QVector<TrendPoint>{{at(5, 1, 10), 85.5}}));
     QCOMPARE(t.practice, (QVector<TrendPoint>{{at(5, 1, 8), 57}, {at(5, 2, 8), 66}}));
     QCOMPARE(fileBytes(ctx.scoreFile()), before);
@@ -414,7 +414,7 @@ void TestProgressLogic::weakSpots()
         for (const QString& sql : damage)
             c.execute(sql);
     }
-    const WeakSpots w = ReadWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
+    const WeakSpots w = readWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
     QCOMPARE(spotTexts(w.byChapter), byChapter);
     QCOMPARE(spotTexts(w.byType), byType);
     QCOMPARE(w.brokenRows, broken);
@@ -435,7 +435,7 @@ void TestProgressLogic::weakSpotsReadOnlyAndNothingWritten()
     TestData data;
     data.build(TestData::bank({QStringLiteral("卷一")}, {q(1, 1, 1, 4, 2), q(2, 2, 1, 2, 2)}));
     const QByteArray before = fileBytes(data.ctx().bankFile());
-    const WeakSpots w = ReadWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
+    const WeakSpots w = readWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
     QCOMPARE(w.byChapter.size(), 1);
     QCOMPARE(w.byChapter[0].share(), 0.5);
     QCOMPARE(fileBytes(data.ctx().bankFile()), before);
@@ -473,7 +473,7 @@ void TestProgressLogic::weakSpotsOfAMissingBank()
     data.build(TestData::bank({QStringLiteral("卷一")}, {q(1, 1, 1, 4, 2)}));
     QVERIFY(QFile::remove(data.ctx().bankFile()));
     try {
-        ReadWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
+        readWeakSpots(data.ctx(), QStringLiteral("cwkjzt13"), QStringLiteral("cwkjztsj"));
         QFAIL("a missing bank was read");
     } catch (const StoreError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("test.dat")), qPrintable(e.message()));
