@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Widgets.h"
 #include "platform/WindowNames.h"
+#include "practice/PracticeSession.h"
 #include "store/DrillError.h"
 #include "store/ScoreRecord.h"
 #include "store/StoreError.h"
@@ -391,20 +392,20 @@ void PracticeBoard::endOfPass()
 void PracticeBoard::startRedo()
 {
     AppContext& c = ctx();
+    bool questionsLeft = false;
     try {
         // Reopening thousands of remaining questions takes a moment: shown, and the board stays painted.
         BusyIndicator busy(this, QStringLiteral("正在准备错题重做，请稍候……"), hub().busyTiming);
-        c.session.SessionPaper.reset();
-        if (!c.QuestionBankStore)
-            throw StoreError(QStringLiteral("题库没有打开。"));
-        ConnectionProgress progress(*c.QuestionBankStore, [&busy] { busy.tick(); });
-        StartRedoPass(c);
+        std::optional<ConnectionProgress> progress;
+        if (c.QuestionBankStore)
+            progress.emplace(*c.QuestionBankStore, [&busy] { busy.tick(); });
+        questionsLeft = PracticeSession(c).redo();
     } catch (const StoreError& e) {
         tell(QStringLiteral("无法开始错题重做：") + e.message());
         EndPracticeSession();
         return;
     }
-    if (!c.session.SessionPaper || c.session.SessionPaper->recordCount() == 0) {
+    if (!questionsLeft) {
         // Nothing is left to redo (every question was stored as right after all).
         EndPracticeSession();
         return;
@@ -443,23 +444,7 @@ void PracticeBoard::EndPracticeSession()
     Timer1->stop();
     cancelDelays();
 
-    AppContext& c = ctx();
-    c.score.FirstScore = float(m_firstRightRate);
-    c.score.CorrectedScore = 0;
-    c.score.ElapsedText = hoursMinutesSeconds(m_elapsedSeconds);
-    // The last chance for judgements a locked file kept out.
-    QString unsavedWhy;
-    WriteCounts(c, {}, &unsavedWhy);
-    const int unsaved = int(c.session.PendingCounts.size());
-    c.session.PendingCounts.clear();
-    const int judged = c.score.AnsweredCount;
-    QString error;
-    const bool stored = AppendScoreRow(c, c.session.SessionMode, &error);
-    c.score.FirstScore = 0;
-    c.score.CorrectedScore = 0;
-    c.session.SessionPaper.reset();
-    CloseQuestionBankStore(c);
-    const QString message = PracticeEndMessage(stored, error, judged, unsaved, unsavedWhy);
+    const QString message = PracticeSession(ctx()).end(m_firstRightRate, m_elapsedSeconds);
     if (!message.isEmpty())
         tell(message);
 
