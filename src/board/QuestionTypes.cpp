@@ -28,6 +28,12 @@ QString name(int index)
     return names[index];
 }
 
+QString paperName(int code)
+{
+    const std::optional<int> i = indexOf(code);
+    return !i ? QString() : *i == 2 ? QStringLiteral("判断题") : name(*i);
+}
+
 int& count(ExamComposition& m, int index)
 {
     int* members[Count] = {&m.MNdaixt, &m.MNduoxt, &m.MNpaixt, &m.MNbudxt, &m.MNalixt};

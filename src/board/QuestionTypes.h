@@ -14,6 +14,9 @@ constexpr int Count = 5;
 int code(int index);                  // 1, 2, 3, 5, 6
 std::optional<int> indexOf(int code); // the index of a type code, nothing for any other code
 QString name(int index);              // "单项选择", "多项选择", "判断选择", "计算题", "综合题"
+// The name a paper gives a type, as the exam board's header line and the bank builder's report show
+// it: "单项选择", "多项选择", "判断题", "计算题", "综合题"; empty for any other code.
+QString paperName(int code);
 
 int count(const ExamComposition& m, int index);
 int& count(ExamComposition& m, int index);

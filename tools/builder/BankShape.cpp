@@ -1,4 +1,5 @@
 #include "BankShape.h"
+#include "board/QuestionTypes.h"
 
 #include <QHash>
 #include <algorithm>
@@ -7,8 +8,7 @@ namespace {
 
 int typeIndex(int tx)
 {
-    const auto it = std::find(paperTypes.cbegin(), paperTypes.cend(), tx);
-    return it == paperTypes.cend() ? -1 : int(it - paperTypes.cbegin());
+    return QuestionTypes::indexOf(tx).value_or(-1);
 }
 
 // The name of chapter `k` (1-based) under every key that has a k-th row.
@@ -43,24 +43,6 @@ QString shareText(double part, double whole)
 }
 
 } // namespace
-
-QString paperTypeName(int tx)
-{
-    switch (tx) {
-    case 1:
-        return QStringLiteral("单项选择");
-    case 2:
-        return QStringLiteral("多项选择");
-    case 3:
-        return QStringLiteral("判断题");
-    case 5:
-        return QStringLiteral("计算题");
-    case 6:
-        return QStringLiteral("综合题");
-    default:
-        return {};
-    }
-}
 
 std::array<double, 5> typePoints(const SourceSettings& s)
 {
@@ -102,8 +84,8 @@ QStringList shapeReport(const SourceSet& set)
     const QVector<ChapterShape> shapes = chapterShapes(set);
     const std::array<double, 5> points = typePoints(readSettings(set));
     QStringList each;
-    for (size_t t = 0; t < paperTypes.size(); ++t)
-        each << QStringLiteral("%1%2分").arg(paperTypeName(paperTypes[t]), pointsText(points[t]));
+    for (int t = 0; t < QuestionTypes::Count; ++t)
+        each << QStringLiteral("%1%2分").arg(QuestionTypes::paperName(QuestionTypes::code(t)), pointsText(points[t]));
     const QString perType = each.join(QStringLiteral("，"));
 
     QStringList lines;
@@ -125,11 +107,11 @@ QStringList shapeReport(const SourceSet& set)
                 continue;
             }
             QStringList parts;
-            for (size_t t = 0; t < paperTypes.size(); ++t)
+            for (int t = 0; t < QuestionTypes::Count; ++t)
                 if (c.types[t].items > 0)
                     parts << QStringLiteral("%1 %2题 %3分")
-                                 .arg(paperTypeName(paperTypes[t]), QString::number(c.types[t].items),
-                                      pointsText(c.types[t].points));
+                                 .arg(QuestionTypes::paperName(QuestionTypes::code(t)),
+                                      QString::number(c.types[t].items), pointsText(c.types[t].points));
             // One call: a "%1" in a chapter's name stays as it is.
             lines << QStringLiteral("  %1：%2；共%3题 %4分，占题库题数的%5、分数的%6")
                          .arg(c.name, parts.join(QStringLiteral("，")), QString::number(c.items), pointsText(c.points),

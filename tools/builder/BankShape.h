@@ -9,14 +9,8 @@
 // The shape of a bank's chapters as a learner meets them: how many questions of each type a chapter
 // (a mock paper) holds and what they are worth by the settings' points (DFdaixt..DFalixt).
 
-// The five question types in the order of a paper and of the settings' counts and points: single
-// choice, multiple choice, true/false, calculation, comprehensive.
-inline constexpr std::array<int, 5> paperTypes{1, 2, 3, 5, 6};
-
-// "单项选择", "多项选择", "判断题", "计算题", "综合题", as the exam board names them; empty for another code.
-QString paperTypeName(int tx);
-
-// The points of one question of each type in paperTypes order, from a settings row.
+// The points of one question of each type in the type table's order (board/QuestionTypes.h), from a
+// settings row.
 std::array<double, 5> typePoints(const SourceSettings& settings);
 
 struct TypeShape {
@@ -29,7 +23,7 @@ struct ChapterShape {
     QString table;                  // bank table
     int chapter = 0;                // th
     QString name;                   // zjh of the chapter's row
-    std::array<TypeShape, 5> types; // in paperTypes order
+    std::array<TypeShape, 5> types; // in the type table's order
     int items = 0;                  // of the five types
     double points = 0;
 };
