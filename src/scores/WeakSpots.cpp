@@ -123,6 +123,6 @@ WeakSpots ReadWeakSpots(Connection& bank, const QString& table, const QString& c
 WeakSpots ReadWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey)
 {
     Connection bank;
-    bank.open(ctx.bankFile(), ctx.keys.password);
+    openDataFile(bank, ctx.bankFile(), ctx.keys);
     return ReadWeakSpots(bank, table, chapterKey);
 }
