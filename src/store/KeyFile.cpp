@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <array>
 
 QString keyFileName()
 {
@@ -164,9 +165,11 @@ StoreKeys generateStoreKeys(StoreKeys::Kind kind)
     keys.kind = kind;
     auto* rng = QRandomGenerator::system();
     if (kind == StoreKeys::Kind::Raw) {
-        QByteArray bytes(rawKeyBytes, Qt::Uninitialized);
-        rng->fillRange(reinterpret_cast<quint32*>(bytes.data()), rawKeyBytes / 4);
+        std::array<quint32, rawKeyBytes / 4> words;
+        rng->fillRange(words.data(), qsizetype(words.size()));
+        QByteArray bytes(reinterpret_cast<const char*>(words.data()), rawKeyBytes);
         keys.databaseKey = rawDatabaseKey(bytes);
+        words.fill(0);
         bytes.fill('\0');
     } else {
         for (int i = 0; i < 16; ++i)
