@@ -160,7 +160,7 @@ void BM_SaveEditedQuestionBaseline(benchmark::State& state)
     r.ctx.session.SessionPaper->setAbsolutePosition(7);
     const EditorQuestion q = ReadEditorQuestion(r.ctx);
     const qint64 id = r.ctx.session.SessionPaper->field(QStringLiteral("id")).toLongLong();
-    RawEngine file(r.ctx.bankFile(), r.ctx.keys.password, durableOpen);
+    RawEngine file(r.ctx.bankFile(), r.ctx.keys.databaseKey, durableOpen);
     // The row as the session cursor holds it: by its rowid.
     const qint64 rowid = file.value("select rowid from cwkjzt13 where id=?", id);
     int n = 0;
@@ -196,7 +196,7 @@ BENCHMARK(BM_SaveColourScheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveColourSchemeBaseline(benchmark::State& state)
 {
     BoardRig& r = *boardRig();
-    RawEngine file(r.ctx.scoreFile(), r.ctx.keys.password, durableOpen);
+    RawEngine file(r.ctx.scoreFile(), r.ctx.keys.databaseKey, durableOpen);
     int n = 0;
     for (auto _ : state) {
         const BoardColours c = BuiltInScheme(1 + (++n % 2));

@@ -175,7 +175,7 @@ void BM_ExamModeBaseline(benchmark::State& state)
 {
     ExamRig& r = rig();
     r.reset();
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     const QByteArray sql = toSqliteDialect(BankStatements::openPaper(bankTable, syntheticPaperChapter)).toUtf8();
     for (auto _ : state) {
@@ -254,7 +254,7 @@ void BM_MoveToAnyQuestionBaseline(benchmark::State& state)
 {
     ExamRig& r = rig();
     r.reset();
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     QList<qint64> rowids;
     {
@@ -355,7 +355,7 @@ void BM_ExamOptionClickBaseline(benchmark::State& state)
         return;
     }
     r.reset();
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, storeOpen(r.pageSize));
     sqlite3_stmt* answer = db.prepare("update examresumeanswer set answer=? where position=?");
     sqlite3_stmt* position = db.prepare("update examresume set position=?");
     sqlite3_stmt* clock = db.prepare("update examresume set totalseconds=?, delayseconds=?, remainingseconds=?, "
@@ -440,7 +440,7 @@ void BM_MarkAtHandInBaseline(benchmark::State& state)
     const SessionState& s = r.ctx.session;
     QList<QPair<qint64, bool>> answered; // rowid, right
     {
-        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, storeOpen(r.pageSize));
         sqlite3_stmt* ids =
             db.prepare(toSqliteDialect(QStringLiteral("select rowid from %1 where th= %2 order by tx,id ")
                                            .arg(bankTable)
@@ -452,7 +452,7 @@ void BM_MarkAtHandInBaseline(benchmark::State& state)
         sqlite3_finalize(ids);
     }
     r.reset();
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, storeOpen(r.pageSize));
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, storeOpen(r.pageSize));
     db.exec("select count(*) from sqlite_master");
     sqlite3_stmt* read = db.prepare("select selnum, rightnum from " + bankTable.toUtf8() + " where rowid=?");
     sqlite3_stmt* write =
@@ -499,7 +499,7 @@ struct HistoryData {
         if (!QFile::copy(from, ctx.scoreFile()))
             throw StoreError(QStringLiteral("cannot copy score.dat"));
         Connection c;
-        c.open(ctx.scoreFile(), ctx.keys.password);
+        c.open(ctx.scoreFile(), ctx.keys.databaseKey);
         c.begin();
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
         for (int i = 0; i < historyRows; ++i) {
@@ -545,7 +545,7 @@ void BM_ScoreHistoryBaseline(benchmark::State& state)
     HistoryData data;
     const QByteArray sql = QByteArrayLiteral("select rowid, * from score order by  交卷时间 desc ");
     for (auto _ : state) {
-        RawEngine db(data.ctx.scoreFile(), data.ctx.keys.password, storeOpen(r.pageSize));
+        RawEngine db(data.ctx.scoreFile(), data.ctx.keys.databaseKey, storeOpen(r.pageSize));
         if (db.readAll(sql) != historyRows) {
             state.SkipWithError("rows missing");
             break;

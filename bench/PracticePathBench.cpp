@@ -203,7 +203,7 @@ void BM_SelectionLoadBaseline(benchmark::State& state)
     r.reset();
     const QList<QByteArray> statements = loadStatements();
     for (auto _ : state) {
-        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, {.pageSize = r.pageSize});
         for (const QByteArray& sql : statements)
             benchmark::DoNotOptimize(db.run(sql));
     }
@@ -216,7 +216,7 @@ void BM_OpenKeyBaseline(benchmark::State& state)
     PathRig& r = rig(int(state.range(0)));
     r.reset();
     for (auto _ : state) {
-        RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
+        RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, {.pageSize = r.pageSize});
         benchmark::DoNotOptimize(db.run("select count(*) from sqlite_master"));
     }
 }
@@ -251,7 +251,7 @@ void BM_SelectionChapterClickBaseline(benchmark::State& state)
     QList<QByteArray> perChapter[chapters + 1];
     for (int k = 1; k <= chapters; ++k)
         perChapter[k] = chapterStatements(k);
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, {.pageSize = r.pageSize});
     db.run("select count(*) from sqlite_master");
     int k = 0;
     for (auto _ : state) {
@@ -291,7 +291,7 @@ void BM_SelectionHistoryClickBaseline(benchmark::State& state)
     QList<QByteArray> perFilter[SmartSelection::HistoryFilters];
     for (int i = 0; i < SmartSelection::HistoryFilters; ++i)
         perFilter[i] = typeCounts(QString(), SmartSelection::historyFilter(i));
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, {.pageSize = r.pageSize});
     db.run("select count(*) from sqlite_master");
     int i = 0;
     for (auto _ : state) {
@@ -547,7 +547,7 @@ void BM_WholeBankSessionBaseline(benchmark::State& state, WholeBank leftover)
     const int n = int(state.range(0));
     PathRig& r = rig(n);
     r.reset();
-    RawEngine db(r.ctx.bankFile(), r.ctx.keys.password, {.pageSize = r.pageSize});
+    RawEngine db(r.ctx.bankFile(), r.ctx.keys.databaseKey, {.pageSize = r.pageSize});
     db.run("PRAGMA journal_mode=WAL");
     db.run("PRAGMA synchronous=FULL");
     db.run("PRAGMA cache_size=-32768");

@@ -63,7 +63,7 @@ struct ProgressData {
         }
         LoadSettingsRecord(ctx);
         Connection c;
-        c.open(ctx.scoreFile(), ctx.keys.password);
+        c.open(ctx.scoreFile(), ctx.keys.databaseKey);
         pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toInt();
         c.begin();
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
@@ -153,13 +153,13 @@ void BM_ProgressWindowBaseline(benchmark::State& state)
     const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
     for (auto _ : state) {
         {
-            RawEngine score(d.ctx.scoreFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+            RawEngine score(d.ctx.scoreFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
             if (score.readAll(scoreRowsSql) != d.scoreRows) {
                 state.SkipWithError("rows missing");
                 break;
             }
         }
-        RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+        RawEngine bank(d.ctx.bankFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
         if (bank.readAll(cells) == 0 || bank.readAll(broken) != 1 || bank.readAll(chapters) != 20) {
             state.SkipWithError("the bank gave no weak spots");
             break;
@@ -174,7 +174,7 @@ void BM_WeakSpots(benchmark::State& state)
 {
     ProgressData& d = data();
     Connection bank;
-    bank.open(d.ctx.bankFile(), d.ctx.keys.password);
+    bank.open(d.ctx.bankFile(), d.ctx.keys.databaseKey);
     for (auto _ : state) {
         const WeakSpots w = readWeakSpots(bank, bankTable, chapterKey);
         if (w.byChapter.size() != 20) {
@@ -189,7 +189,7 @@ BENCHMARK(BM_WeakSpots)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WeakSpotsBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
-    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
     const QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
     const QByteArray broken = sqlite(WeakSpotStatements::brokenRows(bankTable));
     const QByteArray chapters = QByteArrayLiteral("select zjh from zhang where tbn = 'cwkjztsj'");
@@ -206,7 +206,7 @@ BENCHMARK(BM_WeakSpotsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WeakSpotsWithoutIndex(benchmark::State& state)
 {
     ProgressData& d = data();
-    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+    RawEngine bank(d.ctx.bankFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
     QByteArray cells = sqlite(WeakSpotStatements::answerCells(bankTable));
     cells.replace(" where ", " not indexed where ");
     for (auto _ : state) {
@@ -248,7 +248,7 @@ void BM_OpenKeyBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
     for (auto _ : state) {
-        RawEngine c(d.ctx.bankFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+        RawEngine c(d.ctx.bankFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
         if (c.readAll("select count(*) from sqlite_master") != 1) {
             state.SkipWithError("bank not readable");
             break;
@@ -261,7 +261,7 @@ void BM_ScoreTrendBaseline(benchmark::State& state)
 {
     ProgressData& d = data();
     for (auto _ : state) {
-        RawEngine score(d.ctx.scoreFile(), d.ctx.keys.password, storeOpen(d.pageSize));
+        RawEngine score(d.ctx.scoreFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
         if (score.readAll(scoreRowsSql) != d.scoreRows) {
             state.SkipWithError("rows missing");
             break;

@@ -95,7 +95,7 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 int prepare(const Folder& f, const QString& leave, int chapter)
 {
     Connection db;
-    db.open(QDir(f.dataDir).filePath(bankFileName()), f.keys.password);
+    db.open(QDir(f.dataDir).filePath(bankFileName()), f.keys.databaseKey);
     const QString none = QStringLiteral("update %1 set havesel=0 where havesel is not 0").arg(bankTable);
     if (leave == QLatin1String("none")) {
         db.execute(none);
@@ -225,7 +225,7 @@ int raw(const Folder& f, int chapter, bool reference)
 {
     phaseClock.start();
     // As the store opens the bank: the page size it finds, write-ahead log, full sync.
-    RawEngine r(QDir(f.dataDir).filePath(bankFileName()), f.keys.password, {.pageSize = 0, .durable = true});
+    RawEngine r(QDir(f.dataDir).filePath(bankFileName()), f.keys.databaseKey, {.pageSize = 0, .durable = true});
     phase("open");
     const QString c = chapter > 0 ? QStringLiteral(" and th= %1").arg(chapter) : QString();
     r.exec("BEGIN IMMEDIATE");

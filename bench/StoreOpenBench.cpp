@@ -1,5 +1,8 @@
-// Opening an encrypted data file (SQLCipher's key derivation included) and LoadSettingsRecord on a
-// score.dat whose regid holds one row: the fixed cost of every settings load and score row.
+// Opening an encrypted data file, keyed with a password (SQLCipher's key derivation included, as in
+// folders of earlier builds) or with a raw key (no derivation, as the bank builder makes them now),
+// through the store and through the engine alone; and LoadSettingsRecord on a score.dat whose regid
+// holds one row: the fixed cost of every settings load and score row.
+#include "RawEngine.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/SettingsRecord.h"
@@ -13,18 +16,28 @@
 
 namespace {
 
+// score.dat twice: keyed with the password of earlier builds and with a raw key.
 struct ScoreFolder {
     QTemporaryDir dir;
-    StoreKeys keys{QByteArrayLiteral("Kq7wTz2mPa9xRb4n"),
+    StoreKeys keys{StoreKeys::Kind::Password,
+                   QByteArrayLiteral("Kq7wTz2mPa9xRb4n"),
                    QStringLiteral("cKaVPRug0job8tZSlEmMivsHLXGCh1DxWOe7ANIzJfTqr52dwUBn6yQ43Fp9Yk"),
-                   QStringLiteral("M5nB2vC8xZ1lK4jH7gF0dS3aP6oI9uYtReWqLkJhGfDsAzXcVbNmQwErTyUiOp")};
+                   QStringLiteral("M5nB2vC8xZ1lK4jH7gF0dS3aP6oI9uYtReWqLkJhGfDsAzXcVbNmQwErTyUiOp"),
+                   {}};
+    StoreKeys rawKeys = [this] {
+        StoreKeys k = keys;
+        k.kind = StoreKeys::Kind::Raw;
+        k.databaseKey = generateStoreKeys().databaseKey;
+        return k;
+    }();
 
     QString scoreFile() const { return QDir(dir.path()).filePath(QStringLiteral("score.dat")); }
+    QString rawScoreFile() const { return QDir(dir.path()).filePath(QStringLiteral("raw/score.dat")); }
 
-    ScoreFolder()
+    static void make(const QString& file, const StoreKeys& keys)
     {
         Connection c;
-        c.open(scoreFile(), keys.password, Connection::OpenMode::Create);
+        c.open(file, keys.databaseKey, Connection::OpenMode::Create);
         createSettingsTable(c);
         createScoreTable(c);
         QVariantList v{150,     5,       16761087, 65280, 255,     16777152, 16761024, 8421504,
@@ -38,6 +51,13 @@ struct ScoreFolder {
         c.executeRaw(
             QStringLiteral("insert into regid values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"), v);
     }
+
+    ScoreFolder()
+    {
+        make(scoreFile(), keys);
+        QDir(dir.path()).mkpath(QStringLiteral("raw"));
+        make(rawScoreFile(), rawKeys);
+    }
 };
 
 ScoreFolder& folder()
@@ -46,23 +66,54 @@ ScoreFolder& folder()
     return f;
 }
 
-void BM_OpenConnection(benchmark::State& state)
+// Through the store (Connection::open: key, page size, first page read, WAL, synchronous=FULL, cache).
+void openThroughStore(benchmark::State& state, const QString& file, const QByteArray& key)
 {
-    ScoreFolder& f = folder();
     for (auto _ : state) {
         Connection c;
-        c.open(f.scoreFile(), f.keys.password);
+        c.open(file, key);
         benchmark::DoNotOptimize(c.isOpen());
     }
 }
+
+// The same open through the engine alone.
+void openThroughEngine(benchmark::State& state, const QString& file, const QByteArray& key)
+{
+    for (auto _ : state) {
+        RawEngine e(file, key, {.pageSize = 8192, .durable = true, .cacheKiB = 32768, .deriveKeyNow = true});
+        benchmark::DoNotOptimize(e.db());
+    }
+}
+
+void BM_OpenConnection(benchmark::State& state)
+{
+    openThroughStore(state, folder().scoreFile(), folder().keys.databaseKey);
+}
 BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
 
-void BM_LoadSettingsRecord(benchmark::State& state)
+void BM_OpenConnectionBaseline(benchmark::State& state)
 {
-    ScoreFolder& f = folder();
+    openThroughEngine(state, folder().scoreFile(), folder().keys.databaseKey);
+}
+BENCHMARK(BM_OpenConnectionBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_OpenConnectionRawKey(benchmark::State& state)
+{
+    openThroughStore(state, folder().rawScoreFile(), folder().rawKeys.databaseKey);
+}
+BENCHMARK(BM_OpenConnectionRawKey)->Unit(benchmark::kMillisecond);
+
+void BM_OpenConnectionRawKeyBaseline(benchmark::State& state)
+{
+    openThroughEngine(state, folder().rawScoreFile(), folder().rawKeys.databaseKey);
+}
+BENCHMARK(BM_OpenConnectionRawKeyBaseline)->Unit(benchmark::kMillisecond);
+
+void loadSettings(benchmark::State& state, const QString& dataDir, const StoreKeys& keys)
+{
     StoreContext ctx;
-    ctx.dataDir = f.dir.path();
-    ctx.keys = f.keys;
+    ctx.dataDir = dataDir;
+    ctx.keys = keys;
     for (auto _ : state) {
         LoadSettingsRecord(ctx);
         benchmark::DoNotOptimize(ctx.settings.ExamTimeLimit);
@@ -70,7 +121,18 @@ void BM_LoadSettingsRecord(benchmark::State& state)
     if (ctx.settings.BrandLine != QStringLiteral("Merivan软件工作室"))
         state.SkipWithError("settings were not read");
 }
+
+void BM_LoadSettingsRecord(benchmark::State& state)
+{
+    loadSettings(state, folder().dir.path(), folder().keys);
+}
 BENCHMARK(BM_LoadSettingsRecord)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSettingsRecordRawKey(benchmark::State& state)
+{
+    loadSettings(state, QDir(folder().dir.path()).filePath(QStringLiteral("raw")), folder().rawKeys);
+}
+BENCHMARK(BM_LoadSettingsRecordRawKey)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

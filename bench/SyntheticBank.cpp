@@ -235,7 +235,7 @@ bool isComplete(const QDir& dir)
             return false;
     try {
         Connection c;
-        c.open(data.filePath(bankFileName()), loadStoreKeys(data.filePath(keyFileName())).password);
+        c.open(data.filePath(bankFileName()), loadStoreKeys(data.filePath(keyFileName())).databaseKey);
         return bankSchema(c) == currentBankSchema();
     } catch (const StoreError&) {
         return false;

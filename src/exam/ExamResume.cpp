@@ -23,7 +23,7 @@ bool ExamResume::openBank()
         return true;
     m_db = std::make_unique<Connection>();
     try {
-        m_db->open(m_ctx.bankFile(), m_ctx.keys.password);
+        openDataFile(*m_db, m_ctx.bankFile(), m_ctx.keys);
         return true;
     } catch (const StoreError&) {
         m_db.reset();

@@ -123,6 +123,6 @@ WeakSpots readWeakSpots(Connection& bank, const QString& table, const QString& c
 WeakSpots readWeakSpots(const AppContext& ctx, const QString& table, const QString& chapterKey)
 {
     Connection bank;
-    bank.open(ctx.bankFile(), ctx.keys.password);
+    openDataFile(bank, ctx.bankFile(), ctx.keys);
     return readWeakSpots(bank, table, chapterKey);
 }

@@ -15,7 +15,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString& path, const QByteArray& password, OpenMode mode)
+void Connection::open(const QString& path, const QByteArray& key, OpenMode mode)
 {
     close();
     const QFileInfo info(path);
@@ -28,7 +28,7 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
     if (mode == OpenMode::Create && info.exists())
         throw StoreError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(shown));
     // SQLCipher leaves a file keyed with nothing unencrypted: never make or read one.
-    if (password.isEmpty())
+    if (key.isEmpty())
         throw StoreError(QStringLiteral("数据库密码为空，无法打开数据文件：%1").arg(shown));
     // SQLite takes an empty (or one-byte) file for a new database and would write one into it.
     // Every real data file holds at least one whole page (512 bytes at the least), so a shorter
@@ -46,7 +46,7 @@ void Connection::open(const QString& path, const QByteArray& password, OpenMode 
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_key(db, password.constData(), int(password.size()));
+            rc = sqlite3_key(db, key.constData(), int(key.size()));
         if (rc == SQLITE_OK) {
             // Part of the file's format: set before its first page is read.
             const QByteArray pageSize = "PRAGMA cipher_page_size=" + QByteArray::number(pageSizes[attempt]);
@@ -103,6 +103,20 @@ void Connection::close()
         m_db = nullptr;
     }
     m_path.clear();
+}
+
+void Connection::rekey(const QByteArray& key)
+{
+    if (!m_db)
+        throw StoreError(QStringLiteral("数据库尚未打开。"));
+    if (key.isEmpty())
+        throw StoreError(QStringLiteral("新的数据库密钥为空，无法改换：%1").arg(QDir::toNativeSeparators(m_path)));
+    const int rc = sqlite3_rekey(m_db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK) {
+        const QString file = QFileInfo(m_path).absoluteFilePath();
+        throw storeFaultError(classifyEngineFault(rc, true, fileAndFolderWritable(file)), file,
+                              QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
 }
 
 namespace {

@@ -8,7 +8,7 @@
 struct sqlite3;
 class Statement;
 
-// A connection to one password-protected data file (SQLCipher). Statements are given in the
+// A connection to one enciphered data file (SQLCipher), keyed with a password or a raw key. Statements are given in the
 // program's dialect (see SqlDialect.h); values always travel as bound parameters.
 class Connection {
   public:
@@ -19,10 +19,14 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Throws StoreError with a Chinese message: missing file, wrong password, not a database.
+    // `key` is what sqlite3_key takes: a password, or a raw key as x'<64 hex digits>' (no key
+    // derivation). Throws StoreError with a Chinese message: missing file, wrong key, not a database.
     // An existing file is never replaced; Existing never creates one.
-    void open(const QString& path, const QByteArray& password, OpenMode mode = OpenMode::Existing);
+    void open(const QString& path, const QByteArray& key, OpenMode mode = OpenMode::Existing);
     void close();
+    // Enciphers every page of the open file with `key` (PRAGMA rekey) in one transaction; the file
+    // then opens with `key` only. Throws StoreError.
+    void rekey(const QByteArray& key);
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 

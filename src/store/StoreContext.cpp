@@ -45,7 +45,7 @@ void OpenQuestionBankStore(StoreContext& ctx)
     ctx.QuestionBankStore.reset();
     auto c = std::make_unique<Connection>();
     c->setBusyTimeout(ctx.busyTimeout);
-    c->open(ctx.bankFile(), ctx.keys.password);
+    openDataFile(*c, ctx.bankFile(), ctx.keys);
     ctx.QuestionBankStore = std::move(c);
 }
 
@@ -59,7 +59,7 @@ void OpenScoreStore(StoreContext& ctx)
     ctx.ScoreStore.reset();
     auto c = std::make_unique<Connection>();
     c->setBusyTimeout(ctx.busyTimeout);
-    c->open(ctx.scoreFile(), ctx.keys.password);
+    openDataFile(*c, ctx.scoreFile(), ctx.keys);
     ctx.ScoreStore = std::move(c);
 }
 
@@ -91,7 +91,38 @@ void loadKeys(StoreContext& ctx)
         throw StoreError(QStringLiteral("找不到数据文件夹：%1").arg(shown));
     if (!folder.isDir())
         throw StoreError(QStringLiteral("数据文件夹的位置上是一个文件，不是文件夹：%1").arg(shown));
-    ctx.keys = loadStoreKeys(ctx.keyFile());
+    ctx.keys = loadFolderKeys(ctx.dataDir);
+}
+
+StoreKeys loadFolderKeys(const QString& dataDir)
+{
+    StoreKeys keys = loadStoreKeys(QDir(dataDir).filePath(keyFileName()));
+    const QString upgraded = QDir(dataDir).filePath(upgradedKeyFileName());
+    if (QFileInfo::exists(upgraded)) {
+        // Written whole in one step before any data file took its key; one that cannot be read
+        // leaves the files to drill.key, which tells its own cause when it does not open them.
+        try {
+            const StoreKeys next = loadStoreKeys(upgraded);
+            if (next.bankAlphabet == keys.bankAlphabet && next.settingsAlphabet == keys.settingsAlphabet)
+                keys.upgradedDatabaseKey = next.databaseKey;
+        } catch (const StoreError&) {
+        }
+    }
+    return keys;
+}
+
+void openDataFile(Connection& c, const QString& path, const StoreKeys& keys)
+{
+    if (!keys.upgradedDatabaseKey.isEmpty() && keys.upgradedDatabaseKey != keys.databaseKey) {
+        try {
+            c.open(path, keys.upgradedDatabaseKey);
+            return;
+        } catch (const StoreError& e) {
+            if (e.fault() != StoreFault::NotADataFile)
+                throw;
+        }
+    }
+    c.open(path, keys.databaseKey);
 }
 
 QString defaultDataDir()

@@ -90,8 +90,17 @@ class ScoreStoreUse {
     bool m_opened = false;
 };
 
-// Reads the key file into ctx.keys (throws StoreError).
+// Reads the key file into ctx.keys (throws StoreError), with the key of an upgrade that stopped
+// between its steps when its key file is there.
 void loadKeys(StoreContext& ctx);
+
+// The keys of the data folder `dataDir`: its key file, and the key file of an upgrade that stopped
+// between its steps when that is there (throws StoreError).
+StoreKeys loadFolderKeys(const QString& dataDir);
+
+// Opens an existing data file with `keys`: the upgraded key first when there is one (a wrong raw key
+// fails at once), then the key of drill.key. Throws StoreError as Connection::open does.
+void openDataFile(Connection& c, const QString& path, const StoreKeys& keys);
 
 // The data folder beside the program, or the one named by DRILL_DATA_DIR for a test run.
 QString defaultDataDir();

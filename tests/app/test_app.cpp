@@ -10,6 +10,7 @@
 #include "store/ScoreRecord.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 #include "support/TestHub.h"
 
 #include <QDir>
@@ -450,10 +451,10 @@ void TestApp::unreadableSettingsStopInOrder()
         f.write(QByteArray(4096, '\x5a'));
     } else if (damage == 2) {
         Connection c;
-        c.open(file, rig.data.keys().password);
+        c.open(file, rig.data.keys().databaseKey);
         c.execute(QStringLiteral("delete from regid"));
     } else if (damage == 3) {
-        holder.open(file, rig.data.keys().password);
+        holder.open(file, rig.data.keys().databaseKey);
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
     } else {
@@ -523,31 +524,45 @@ void TestApp::startWithADamagedBankReachesTheMainBoard()
 void TestApp::startWithoutTheKeyFileStops_data()
 {
     QTest::addColumn<bool>("folderMissing");
+    QTest::addColumn<QByteArray>("keyFile"); // written over drill.key; empty: drill.key removed
     QTest::addColumn<QString>("cause");
-    QTest::newRow("key file removed") << false << QStringLiteral("找不到密钥文件");
+    QTest::newRow("key file removed") << false << QByteArray() << QStringLiteral("找不到密钥文件");
     // A folder moved or mistyped in DRILL_DATA_DIR is told as such, not as a missing key file.
-    QTest::newRow("data folder missing") << true << QStringLiteral("找不到数据文件夹");
+    QTest::newRow("data folder missing") << true << QByteArray() << QStringLiteral("找不到数据文件夹");
+    QTest::newRow("key file cut short") << false << QByteArray(R"({"kind": "raw", "key": "00112233)")
+                                        << QStringLiteral("密钥文件已损坏：");
+    const QByteArray alphabets =
+        R"("bankAlphabetPieces": ["cKaVPRug0job8tZS", "lEmMivsHLXGCh1Dx", "WOe7ANIzJfTqr52d", "wUBn6yQ43Fp9Yk"],)"
+        R"( "settingsAlphabet": "M5nB2vC8xZ1lK4jH7gF0dS3aP6oI9uYtReWqLkJhGfDsAzXcVbNmQwErTyUiOp"})";
+    QTest::newRow("raw key of 31 bytes")
+        << false << QByteArray(R"({"kind": "raw", "key": ")") + QByteArray(62, 'a') + "\", " + alphabets
+        << QStringLiteral("密钥长度不对：应为 64 位十六进制数字（32 字节），实为 62 位");
 }
 
 void TestApp::startWithoutTheKeyFileStops()
 {
     QFETCH(bool, folderMissing);
+    QFETCH(QByteArray, keyFile);
     QFETCH(QString, cause);
     Rig rig(smallBank());
     QString folder = rig.hub->context().dataDir;
     if (folderMissing) {
         folder = QDir(folder).filePath(QStringLiteral("moved-away"));
         rig.hub->context().dataDir = folder;
-    } else {
+    } else if (keyFile.isEmpty()) {
         QVERIFY(QFile::remove(rig.data.ctx().keyFile()));
+    } else {
+        QVERIFY(writeBytes(rig.data.ctx().keyFile(), keyFile));
     }
     QCOMPARE(startProgram(*rig.hub, false), std::optional<int>(1));
     QVERIFY(!rig.hub->find(QStringLiteral("Welcome")));
     QVERIFY(!rig.board());
     QCOMPARE(rig.desk.messages.size(), 1);
     const QString text = rig.desk.messages[0].text;
-    QVERIFY2(text.startsWith(cause), qPrintable(text));
+    QVERIFY2(keyFile.isEmpty() ? text.startsWith(cause) : text.contains(cause), qPrintable(text));
     QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+    if (!keyFile.isEmpty())
+        QVERIFY2(text.contains(QDir::toNativeSeparators(rig.data.ctx().keyFile())), qPrintable(text));
     QVERIFY(!QFileInfo::exists(folder) || !folderMissing);
 }
 

@@ -1,6 +1,8 @@
 #include "BankBuilder.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
+#include "store/Statement.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"
 #include "support/StoreFixture.h"
@@ -16,8 +18,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <csignal>
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(UpgradeStep)
 
 namespace {
 
@@ -106,6 +112,65 @@ QStringList problemsOf(const QString& folder)
     return {};
 }
 
+// A folder as today's build made it until raw keys (a password key file), with what a learner leaves
+// in it: statistics and marks, score rows and the record of an unfinished mock exam.
+void makeLearnersFolder(TestData& td)
+{
+    td.build(TestData::bank(
+        {QStringLiteral("第一章"), QStringLiteral("第二章")},
+        {TestData::q(1, 1, 1, "2", 4, 2, true), TestData::q(2, 2, 1, "13", 3, 1), TestData::q(3, 3, 2, "1")}));
+    Connection score;
+    score.open(td.ctx().scoreFile(), td.keys().databaseKey);
+    score.executeRaw(QStringLiteral("insert into score values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {QStringLiteral("全真模式"), QStringLiteral("2026-12-01 10:00:00"), QStringLiteral("财务与会计"),
+                      QStringLiteral("第一章"), 80.5, 85.0, 100, 95, QStringLiteral("1:20:00")});
+    Connection bank;
+    bank.open(td.ctx().bankFile(), td.keys().databaseKey);
+    bank.executeRaw(QStringLiteral("insert into examresume (version, phase, banktable, questioncount, position, "
+                                   "remainingseconds) values (1, 1, 'cwkjzt13', 3, 2, 4000)"));
+    bank.executeRaw(QStringLiteral("insert into examresumeanswer values (1, 1, x'0102', '2', '')"));
+}
+
+// Every row of every table of both data files as text, opened as the program opens them.
+QStringList folderContent(const QString& dataDir)
+{
+    StoreContext ctx;
+    ctx.dataDir = dataDir;
+    loadKeys(ctx);
+    QStringList out;
+    for (const QString& name : {bankFileName(), scoreFileName()}) {
+        Connection c;
+        openDataFile(c, QDir(dataDir).filePath(name), ctx.keys);
+        QStringList tables;
+        auto names = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+        while (names->step())
+            tables << names->column(0).toString();
+        names.reset();
+        for (const QString& table : std::as_const(tables)) {
+            auto rows = c.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+            while (rows->step()) {
+                QStringList cells;
+                for (int i = 0; i < rows->columnCount(); ++i) {
+                    const QVariant v = rows->column(i);
+                    cells << (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                  : v.toString());
+                }
+                out << QStringLiteral("%1 %2: %3").arg(name, table, cells.join(u'|'));
+            }
+        }
+    }
+    return out;
+}
+
+// Every file of a folder, hidden ones included, with its bytes.
+QMap<QString, QByteArray> folderFiles(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : dirEntries(dir))
+        files.insert(name, fileBytes(QDir(dir).filePath(name)));
+    return files;
+}
+
 } // namespace
 
 class BuilderTest : public QObject {
@@ -130,6 +195,9 @@ class BuilderTest : public QObject {
     void tones();
     void commandLine();
     void upgradeMovesBanksOfEarlierBuilds();
+    void upgradeRekeysAFolderOfAnEarlierBuild();
+    void upgradeStoppedAtEachStep_data();
+    void upgradeStoppedAtEachStep();
     void aFullDiskIsToldAsSuch();
     void aDataFileInUseIsOneProblem();
     void aFolderThatCannotBeWrittenIsNamed();
@@ -521,7 +589,11 @@ void BuilderTest::dataFilesNeedTheKey()
     const QDir data(td.ctx().dataDir);
     QCOMPARE(fileMode(data.filePath(keyFileName())), 0600);
     const StoreKeys keys = loadStoreKeys(data.filePath(keyFileName()));
-    QCOMPARE(keys.password, td.keys().password);
+    QCOMPARE(keys.databaseKey, td.keys().databaseKey);
+    // 32 random bytes, given to the engine as the key itself.
+    QCOMPARE(int(keys.kind), int(StoreKeys::Kind::Raw));
+    static const QRegularExpression rawKey(QStringLiteral("^x'[0-9a-f]{64}'$"));
+    QVERIFY(rawKey.match(QString::fromLatin1(keys.databaseKey)).hasMatch());
 
     for (const QString& name : {bankFileName(), scoreFileName()}) {
         const QString path = data.filePath(name);
@@ -530,9 +602,17 @@ void BuilderTest::dataFilesNeedTheKey()
         Connection none;
         QVERIFY_THROWS_EXCEPTION(StoreError, none.open(path, QByteArray()));
         Connection right;
-        right.open(path, keys.password);
+        right.open(path, keys.databaseKey);
         QVERIFY(right.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() > 0);
         QVERIFY(!fileBytes(path).startsWith("SQLite format 3"));
+        // Nor can the plain sqlite3 tool read it.
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {path, QStringLiteral("select count(*) from sqlite_master")});
+        if (tool.waitForStarted()) {
+            QVERIFY(tool.waitForFinished(10000));
+            QVERIFY(tool.exitCode() != 0);
+            QVERIFY2(tool.readAllStandardError().contains("not a database"), qPrintable(path));
+        }
     }
 }
 
@@ -551,7 +631,7 @@ void BuilderTest::textsAreStoredEnciphered()
     td.build(set);
 
     Connection c;
-    c.open(QDir(td.ctx().dataDir).filePath(bankFileName()), td.keys().password);
+    c.open(QDir(td.ctx().dataDir).filePath(bankFileName()), td.keys().databaseKey);
     // The texts live in the bank's body table, keyed by the question's row.
     const QString body =
         QStringLiteral("select %1 from cwkjzt13_body where qid = (select qid from cwkjzt13 where id = %2)");
@@ -569,7 +649,7 @@ void BuilderTest::textsAreStoredEnciphered()
     c.close();
 
     Connection score;
-    score.open(QDir(td.ctx().dataDir).filePath(scoreFileName()), td.keys().password);
+    score.open(QDir(td.ctx().dataDir).filePath(scoreFileName()), td.keys().databaseKey);
     const QString name = score.scalar(QStringLiteral("select SoftName from regid")).toString();
     QVERIFY(cipherText.match(name).hasMatch());
     QCOMPARE(DecipherSetting(name, td.keys().settingsAlphabet), s.SoftName);
@@ -684,7 +764,7 @@ void BuilderTest::commandLine()
     QCOMPARE(run({"export", data, out}, &err), 1);
     QCOMPARE(run({"export", data, out, "--overwrite"}, &err), 0);
     all += err;
-    QVERIFY(!all.contains(QString::fromLatin1(keys.password)));
+    QVERIFY(!all.contains(QString::fromLatin1(keys.databaseKey)));
     QVERIFY(!all.contains(keys.bankAlphabet.left(12)));
     QVERIFY(!all.contains(keys.settingsAlphabet.left(12)));
 
@@ -725,7 +805,7 @@ void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
     };
     {
         Connection c;
-        c.open(bank, td.keys().password);
+        c.open(bank, td.keys().databaseKey);
         fixture::makeOneTableLayout(c, kBank);
         c.execute(QStringLiteral("update cwkjzt13 set selnum=4, rightnum=2, havesel=1, bz=1 where id=102"));
         QVERIFY(bodyTableOf(c, kBank).isEmpty());
@@ -742,7 +822,7 @@ void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
     QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
     {
         Connection c;
-        c.open(bank, td.keys().password);
+        c.open(bank, td.keys().databaseKey);
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(bodyTableOf(c, kBank), QStringLiteral("cwkjzt13_body"));
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
@@ -754,7 +834,7 @@ void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
     // earlier upgrade is in the way.
     {
         Connection c;
-        c.open(bank, td.keys().password);
+        c.open(bank, td.keys().databaseKey);
         c.executeRaw(QStringLiteral("create table other (id integer, tm text, da text, remark text)"));
         c.executeRaw(QStringLiteral("insert into other values (1, 'x', '1', 'mine')"));
     }
@@ -767,6 +847,143 @@ void BuilderTest::upgradeMovesBanksOfEarlierBuilds()
     QCOMPARE(fileBytes(bank), withOther);
     QVERIFY(!QFileInfo::exists(kept));
     QCOMPARE(run({"upgrade"}, &err), 2);
+}
+
+// "bankbuilder upgrade" on a folder keyed with a password: both files re-keyed to a fresh raw key with
+// every statistic, mark, score row and the resume record; the files and the key file as they were kept
+// beside them; the program opens the folder without the key derivation; the key is never printed.
+void BuilderTest::upgradeRekeysAFolderOfAnEarlierBuild()
+{
+    TestData td(StoreKeys::Kind::Password);
+    makeLearnersFolder(td);
+    const QString data = td.ctx().dataDir;
+    const QDir dir(data);
+    const QStringList before = folderContent(data);
+    QVERIFY(before.filter(QStringLiteral("score.dat score: 全真模式")).size() == 1);
+    QVERIFY(before.filter(QStringLiteral("test.dat examresumeanswer: 1|1|0102|2|")).size() == 1);
+    const QMap<QString, QByteArray> original = folderFiles(data);
+
+    QProcess p;
+    p.start(QStringLiteral(BANKBUILDER_PATH), {"upgrade", data});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains(QStringLiteral("原始密钥")), qPrintable(err));
+    QVERIFY2(
+        err.contains(QStringLiteral("test-before-upgrade.dat、score-before-upgrade.dat、drill-before-upgrade.key")),
+        qPrintable(err));
+
+    const StoreKeys keys = loadStoreKeys(dir.filePath(keyFileName()));
+    QCOMPARE(int(keys.kind), int(StoreKeys::Kind::Raw));
+    QCOMPARE(keys.bankAlphabet, td.keys().bankAlphabet);
+    QCOMPARE(keys.settingsAlphabet, td.keys().settingsAlphabet);
+    QCOMPARE(fileMode(dir.filePath(keyFileName())), 0600);
+    QVERIFY(!err.contains(QString::fromLatin1(keys.databaseKey.mid(2, 64))));
+    QVERIFY(!err.contains(QString::fromLatin1(td.keys().databaseKey)));
+    QCOMPARE(folderContent(data), before);
+    QCOMPARE(dirEntries(data),
+             (QStringList{"drill-before-upgrade.key", "drill.key", "mc1.wav", "mc2.wav", "score-before-upgrade.dat",
+                          "score.dat", "test-before-upgrade.dat", "test.dat"}));
+    QCOMPARE(fileBytes(dir.filePath("drill-before-upgrade.key")), original.value(keyFileName()));
+    QCOMPARE(fileMode(dir.filePath("drill-before-upgrade.key")), 0600);
+    QCOMPARE(fileBytes(dir.filePath("test-before-upgrade.dat")), original.value(bankFileName()));
+    QCOMPARE(fileBytes(dir.filePath("score-before-upgrade.dat")), original.value(scoreFileName()));
+    for (const QString& name : {bankFileName(), scoreFileName()}) {
+        const QString path = dir.filePath(name);
+        Connection c;
+        QVERIFY_THROWS_EXCEPTION(StoreError, c.open(path, td.keys().databaseKey));
+        c.open(path, keys.databaseKey);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 8192);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QVERIFY(!fileBytes(path).startsWith("SQLite format 3"));
+    }
+
+    // The program's own path: the key file, both stores.
+    AppContext& ctx = td.ctx();
+    loadKeys(ctx);
+    QCOMPARE(ctx.keys.databaseKey, keys.databaseKey);
+    QVERIFY(ctx.keys.upgradedDatabaseKey.isEmpty());
+    OpenQuestionBankStore(ctx);
+    OpenScoreStore(ctx);
+    QCOMPARE(ctx.ScoreStore->scalar(QStringLiteral("select count(*) from score")).toInt(), 1);
+    CloseQuestionBankStore(ctx);
+    CloseScoreStore(ctx);
+
+    QCOMPARE(upgradeDataFolder(data).nothingToDo(), true);
+    QCOMPARE(loadStoreKeys(dir.filePath(keyFileName())).databaseKey, keys.databaseKey);
+}
+
+void BuilderTest::upgradeStoppedAtEachStep_data()
+{
+    QTest::addColumn<UpgradeStep>("step");
+    QTest::addColumn<bool>("killed");
+    const std::pair<UpgradeStep, const char*> steps[] = {
+        {UpgradeStep::BankCopied, "test.dat copied"},    {UpgradeStep::BankReady, "test.dat re-keyed"},
+        {UpgradeStep::ScoreReady, "score.dat re-keyed"}, {UpgradeStep::KeyStaged, "new key file staged"},
+        {UpgradeStep::BankPlaced, "test.dat placed"},    {UpgradeStep::ScorePlaced, "score.dat placed"},
+        {UpgradeStep::KeyKept, "old key file kept"},     {UpgradeStep::KeyPlaced, "new key file placed"}};
+    for (const auto& [step, name] : steps) {
+        QTest::addRow("%s, then a failure", name) << step << false;
+        QTest::addRow("%s, then killed", name) << step << true;
+    }
+}
+
+// The upgrade stopped after each of its steps, by a failure (it puts the folder back as it was) or by
+// the process killed (nothing cleans up): the folder opens as the program opens it with everything in
+// it, and the upgrade run again finishes the work.
+void BuilderTest::upgradeStoppedAtEachStep()
+{
+    QFETCH(UpgradeStep, step);
+    QFETCH(bool, killed);
+    TestData td(StoreKeys::Kind::Password);
+    makeLearnersFolder(td);
+    const QString data = td.ctx().dataDir;
+    const QDir dir(data);
+    const QStringList before = folderContent(data);
+    const QMap<QString, QByteArray> original = folderFiles(data);
+
+    if (killed) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                upgradeDataFolder(data, [step](UpgradeStep s) {
+                    if (s == step)
+                        ::kill(::getpid(), SIGKILL);
+                });
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+        QString failure;
+        try {
+            upgradeDataFolder(data, [step](UpgradeStep s) {
+                if (s == step)
+                    throw BuildError(QStringLiteral("在这一步失败"));
+            });
+        } catch (const BuildError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, QStringLiteral("在这一步失败"));
+        if (step != UpgradeStep::KeyPlaced)
+            QCOMPARE(folderFiles(data), original); // as it was, byte for byte, nothing beside it
+    }
+    QCOMPARE(folderContent(data), before);
+    QCOMPARE(fileMode(dir.filePath(keyFileName())), 0600);
+
+    upgradeDataFolder(data);
+    QCOMPARE(int(loadStoreKeys(dir.filePath(keyFileName())).kind), int(StoreKeys::Kind::Raw));
+    QCOMPARE(folderContent(data), before);
+    QCOMPARE(dirEntries(data),
+             (QStringList{"drill-before-upgrade.key", "drill.key", "mc1.wav", "mc2.wav", "score-before-upgrade.dat",
+                          "score.dat", "test-before-upgrade.dat", "test.dat"}));
+    QCOMPARE(fileBytes(dir.filePath("drill-before-upgrade.key")), original.value(keyFileName()));
+    QCOMPARE(fileBytes(dir.filePath("test-before-upgrade.dat")), original.value(bankFileName()));
+    QCOMPARE(fileBytes(dir.filePath("score-before-upgrade.dat")), original.value(scoreFileName()));
 }
 
 // Runs `script` (sh, with the small disk as $1 and `args` after it) in a mount namespace of its own
@@ -809,7 +1026,7 @@ void BuilderTest::aFullDiskIsToldAsSuch()
     const QString bank = data + "/" + bankFileName();
     {
         Connection c;
-        c.open(bank, td.keys().password);
+        c.open(bank, td.keys().databaseKey);
         fixture::makeOneTableLayout(c, kBank);
     }
     const QByteArray oneTableFile = fileBytes(bank);
@@ -880,7 +1097,7 @@ void BuilderTest::aDataFileInUseIsOneProblem()
     td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")}));
     const QString data = td.ctx().dataDir;
     Connection holder;
-    holder.open(data + "/" + bankFileName(), td.keys().password);
+    holder.open(data + "/" + bankFileName(), td.keys().databaseKey);
     holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     holder.begin();
     holder.executeRaw(QStringLiteral("update cwkjzt13 set bz=1"));

@@ -127,7 +127,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
 
     // One new row, the bank closed, the main board back.
     Connection score;
-    score.open(ctx.scoreFile(), ctx.keys.password);
+    score.open(ctx.scoreFile(), ctx.keys.databaseKey);
     QCOMPARE(score.scalar(QStringLiteral("select count(*) from score")).toInt(), 1);
     Recordset row(score, QStringLiteral("select 练习方式,考试科目,章节号,成绩,订正,题量,已答 from score"),
                   CursorKind::ForwardOnly);
@@ -254,7 +254,7 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     QVERIFY(mainAgain && mainAgain->isVisible());
 
     Connection score;
-    score.open(ctx.scoreFile(), ctx.keys.password);
+    score.open(ctx.scoreFile(), ctx.keys.databaseKey);
     QCOMPARE(score.scalar(QStringLiteral("select count(*) from score")).toInt(), 1);
     Recordset row(score, QStringLiteral("select 练习方式,考试科目,章节号,成绩,订正,题量,已答,用时 from score"),
                   CursorKind::ForwardOnly);

@@ -123,7 +123,7 @@ struct Rig : PracticeRig {
     QList<qint32> storedColours(bool lastRow = true)
     {
         Connection c;
-        c.open(ctx().scoreFile(), ctx().keys.password);
+        c.open(ctx().scoreFile(), ctx().keys.databaseKey);
         Recordset rs(c, QStringLiteral("regid"), CursorKind::Static);
         if (lastRow)
             rs.moveLast();
@@ -135,7 +135,7 @@ struct Rig : PracticeRig {
     void onFile(const QString& file, const QString& sql)
     {
         Connection c;
-        c.open(file, ctx().keys.password);
+        c.open(file, ctx().keys.databaseKey);
         c.executeRaw(sql);
     }
 };

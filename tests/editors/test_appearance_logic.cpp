@@ -58,7 +58,7 @@ struct EditorRig {
             TestData::bank({QStringLiteral("第一章"), QStringLiteral("第二章"), QStringLiteral("第三章")}, questions));
         if (oneTable) {
             Connection c;
-            c.open(ctx().bankFile(), ctx().keys.password);
+            c.open(ctx().bankFile(), ctx().keys.databaseKey);
             fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
         }
         AppContext& c = data.ctx();
@@ -78,13 +78,13 @@ struct EditorRig {
     QString bodyTable()
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         return bodyTableOf(c, QStringLiteral("cwkjzt13"));
     }
     void run(const QString& sql)
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         c.executeRaw(sql);
     }
 };
@@ -396,7 +396,7 @@ void TestAppearanceLogic::savingWritesTheLastRowOnly()
     }
     CloseScoreStore(c);
     Connection db;
-    db.open(c.scoreFile(), c.keys.password);
+    db.open(c.scoreFile(), c.keys.databaseKey);
     Recordset rows(db, QStringLiteral("regid"), CursorKind::Static);
     QCOMPARE(rows.recordCount(), 2);
     QList<qint32> stored;
@@ -421,7 +421,7 @@ void TestAppearanceLogic::aRefusedSaveWritesNothing()
     {
         // The last of the eleven columns is refused: a save column by column would leave ten written.
         Connection other;
-        other.open(c.scoreFile(), c.keys.password);
+        other.open(c.scoreFile(), c.keys.databaseKey);
         other.executeRaw(QStringLiteral(
             "create trigger refuse before update of ColorSz on regid begin select raise(abort, 'refused'); end"));
     }

@@ -66,7 +66,7 @@ struct ExamRig {
         data.build(TestData::bank({QStringLiteral("模拟卷甲"), QStringLiteral("模拟卷乙")}, paperQuestions()));
         if (oneTable) {
             Connection c;
-            c.open(ctx().bankFile(), ctx().keys.password);
+            c.open(ctx().bankFile(), ctx().keys.databaseKey);
             fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
         }
         AppContext& c = ctx();
@@ -97,7 +97,7 @@ struct ExamRig {
     QMap<int, QPair<int, int>> counters()
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         Recordset rs(c, QStringLiteral("select id, selnum, rightnum from cwkjzt13"), CursorKind::ForwardOnly);
         QMap<int, QPair<int, int>> out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -108,13 +108,13 @@ struct ExamRig {
     QString bodyTable()
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         return bodyTableOf(c, QStringLiteral("cwkjzt13"));
     }
     void executeElsewhere(const QString& sql)
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         c.executeRaw(sql);
     }
 };

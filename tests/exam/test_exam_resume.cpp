@@ -181,7 +181,7 @@ std::optional<ExamResumeRecord> recordIn(const QString& dataDir)
     c.dataDir = dataDir;
     loadKeys(c);
     Connection db;
-    db.open(c.bankFile(), c.keys.password);
+    db.open(c.bankFile(), c.keys.databaseKey);
     return ReadExamResumeRecord(db);
 }
 
@@ -191,7 +191,7 @@ QVariant bankValue(const QString& dataDir, const QString& sql)
     c.dataDir = dataDir;
     loadKeys(c);
     Connection db;
-    db.open(c.bankFile(), c.keys.password);
+    db.open(c.bankFile(), c.keys.databaseKey);
     return db.scalar(sql);
 }
 
@@ -201,7 +201,7 @@ void changeBank(const QString& dataDir, const QString& sql)
     c.dataDir = dataDir;
     loadKeys(c);
     Connection db;
-    db.open(c.bankFile(), c.keys.password);
+    db.open(c.bankFile(), c.keys.databaseKey);
     db.executeRaw(sql);
 }
 
@@ -211,7 +211,7 @@ int scoreRows(const QString& dataDir)
     c.dataDir = dataDir;
     loadKeys(c);
     Connection db;
-    db.open(c.scoreFile(), c.keys.password);
+    db.open(c.scoreFile(), c.keys.databaseKey);
     return db.scalar(QStringLiteral("select count(*) from score")).toInt();
 }
 
@@ -428,7 +428,7 @@ void TestExamResume::handedInExamResumesOnTheSheetCountedOnce()
     c.dataDir = copy;
     loadKeys(c);
     Connection score;
-    score.open(c.scoreFile(), c.keys.password);
+    score.open(c.scoreFile(), c.keys.databaseKey);
     QCOMPARE(score.scalar(QStringLiteral("select count(*) from score")).toInt(), 1);
     QCOMPARE(score.scalar(QStringLiteral("select 成绩 from score")).toDouble(), 3.0);
     QCOMPARE(score.scalar(QStringLiteral("select 订正 from score")).toDouble(), 4.0);

@@ -106,13 +106,13 @@ struct Rig : WindowRig {
     int storedRows()
     {
         Connection c;
-        c.open(ctx().scoreFile(), ctx().keys.password);
+        c.open(ctx().scoreFile(), ctx().keys.databaseKey);
         return c.scalar(QStringLiteral("select count(*) from score")).toInt();
     }
     QVariant lastRowValue(const QString& column)
     {
         Connection c;
-        c.open(ctx().scoreFile(), ctx().keys.password);
+        c.open(ctx().scoreFile(), ctx().keys.databaseKey);
         return c.scalar(QStringLiteral("select ") + column + QStringLiteral(" from score order by rowid desc"));
     }
 };
@@ -400,7 +400,7 @@ void TestExamWindows::endExamTellsWhatCouldNotBeStored()
     QVERIFY(f);
     {
         Connection c;
-        c.open(rig.ctx().scoreFile(), rig.ctx().keys.password);
+        c.open(rig.ctx().scoreFile(), rig.ctx().keys.databaseKey);
         c.executeRaw(QStringLiteral("create trigger refuse_rows before insert on score "
                                     "begin select raise(abort, 'disk refused'); end"));
     }
@@ -634,7 +634,7 @@ void TestExamWindows::historyRefreshLeavesTheColourEditorsStore()
     QCOMPARE(rig.desk.messages.size(), 1);
     QCOMPARE(rig.desk.messages[0].text, QStringLiteral("颜色更改已保存！"));
     Connection c;
-    c.open(rig.ctx().scoreFile(), rig.ctx().keys.password);
+    c.open(rig.ctx().scoreFile(), rig.ctx().keys.databaseKey);
     QCOMPARE(c.scalar(QStringLiteral("select TBcolor from regid")).toInt(), BuiltInScheme(1).TBcolor);
     QTest::mouseClick(editor->Command3, Qt::LeftButton); // "返回" lets the store go
     QVERIFY(!rig.ctx().ScoreStore);

@@ -61,7 +61,7 @@ struct Session {
     QList<Counters> counters()
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         const auto value = [&c](const char* column, int id) {
             return c.scalar(QStringLiteral("select %1 from cwkjzt13 where id=%2").arg(QLatin1String(column)).arg(id))
                 .toInt();
@@ -74,7 +74,7 @@ struct Session {
     qint64 rowidOf(int id)
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         return c.scalar(QStringLiteral("select rowid from cwkjzt13 where id=%1").arg(id)).toLongLong();
     }
     // Statements on the file through a connection of their own: another program, or another path of
@@ -82,7 +82,7 @@ struct Session {
     void elsewhere(const QStringList& statements)
     {
         Connection c;
-        c.open(ctx().bankFile(), ctx().keys.password);
+        c.open(ctx().bankFile(), ctx().keys.databaseKey);
         for (const QString& sql : statements)
             c.executeRaw(sql);
     }
@@ -117,7 +117,7 @@ void TestCounterWrites::failedHalfWayNothingLostNothingTwice()
     // Another program holds the bank: question 1, judged right, cannot be written and waits.
     {
         Connection holder;
-        holder.open(ctx.bankFile(), ctx.keys.password);
+        holder.open(ctx.bankFile(), ctx.keys.databaseKey);
         holder.begin();
         holder.executeRaw(QStringLiteral("update cwkjzt13 set bz=bz where id=4"));
         QVERIFY(!s.judge(1, true, &error));

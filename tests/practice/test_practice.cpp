@@ -93,7 +93,7 @@ struct Rig : PracticeRig {
     QVector<ScoreRow> scoreRows()
     {
         Connection c;
-        c.open(ctx().scoreFile(), ctx().keys.password);
+        c.open(ctx().scoreFile(), ctx().keys.databaseKey);
         Recordset rs(c, QStringLiteral("select 练习方式,成绩,订正,题量,已答,用时,考试科目,章节号 from score"),
                      CursorKind::ForwardOnly);
         QVector<ScoreRow> rows;
@@ -875,7 +875,7 @@ void TestPractice::failedWritesAreToldKeptAndWrittenLater()
     Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("1"))});
     PracticeBoard* b = rig.start();
     Connection holder;
-    holder.open(rig.ctx().bankFile(), rig.data.keys().password);
+    holder.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
     holder.begin();
 
     click(b->Label3[0]);
@@ -948,7 +948,7 @@ void TestPractice::endMessageSaysWhatWasStored()
     Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("2"))});
     PracticeBoard* b = rig.start();
     Connection holder;
-    holder.open(rig.ctx().bankFile(), rig.data.keys().password);
+    holder.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
     holder.begin();
     click(b->Label3[0]);
     click(b->Command2);
@@ -1413,7 +1413,7 @@ void TestPractice::textsWithABadByteStillShow()
     const QString badByte = QString(alphabet[52]) + alphabet[24];
     {
         Connection c;
-        c.open(rig.ctx().bankFile(), rig.data.keys().password);
+        c.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
         c.execute(
             QStringLiteral("update cwkjzt13_body set tm=?, jx=? where qid=(select rowid from cwkjzt13 where id=1)"),
             {EncipherText(QStringLiteral("第1题题干"), alphabet) + badByte,
@@ -1451,7 +1451,7 @@ void TestPractice::scoreFileFailingAtTheEnd()
     click(b->Label3[0]);
     Connection holder;
     if (held) {
-        holder.open(rig.ctx().scoreFile(), rig.data.keys().password);
+        holder.open(rig.ctx().scoreFile(), rig.data.keys().databaseKey);
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
     } else {

@@ -410,7 +410,7 @@ void TestProgressLogic::weakSpots()
     data.build(TestData::bank({QStringLiteral("卷一"), QStringLiteral("卷二"), QStringLiteral("卷三")}, questions));
     if (!damage.isEmpty()) {
         Connection c;
-        c.open(data.ctx().bankFile(), data.keys().password);
+        c.open(data.ctx().bankFile(), data.keys().databaseKey);
         for (const QString& sql : damage)
             c.execute(sql);
     }
@@ -453,7 +453,7 @@ void TestProgressLogic::weakSpotsAggregateReadsTheCountingIndexOnly()
     TestData data;
     data.build(TestData::bank({QStringLiteral("卷一")}, {q(1, 1, 1, 4, 2)}));
     Connection c;
-    c.open(data.ctx().bankFile(), data.keys().password);
+    c.open(data.ctx().bankFile(), data.keys().databaseKey);
     for (const QString& sql : {WeakSpotStatements::answerCells(QStringLiteral("cwkjzt13")),
                                WeakSpotStatements::brokenRows(QStringLiteral("cwkjzt13"))}) {
         Recordset plan(c, QStringLiteral("explain query plan ") + sql, CursorKind::ForwardOnly);

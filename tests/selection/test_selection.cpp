@@ -418,7 +418,7 @@ void TestSelection::loadShowsTheBankTotalNotTheTickedSum()
     Rig rig(mainBank());
     {
         Connection c;
-        c.open(rig.ctx().bankFile(), rig.data.keys().password);
+        c.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
         // Counted from the bank table alone; its texts (in the body table) play no part.
         c.execute(
             QStringLiteral("insert into cwkjzt13 (id, da, tx, th, zh, havesel, selnum, rightnum, bz) "
@@ -1068,7 +1068,7 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
         // In the one table of earlier builds the middle of the file holds rows the flagging reads;
         // with the texts apart it would hold texts no statement of "练习模式" touches.
         Connection c;
-        c.open(file, rig.ctx().keys.password);
+        c.open(file, rig.ctx().keys.databaseKey);
         fixture::makeOneTableLayout(c, QStringLiteral("cwkjzt13"));
         c.executeRaw(QStringLiteral("VACUUM"));
     }
@@ -1132,7 +1132,7 @@ void TestSelection::assemblyMatchesTheReferenceStatements()
     Rig rig(mainBank());
     AppContext& ctx = rig.ctx();
     const QString table = QStringLiteral("cwkjzt13");
-    const QByteArray password = rig.data.keys().password;
+    const QByteArray password = rig.data.keys().databaseKey;
     {
         Connection c;
         c.open(ctx.bankFile(), password);
@@ -1191,7 +1191,7 @@ void TestSelection::assemblyIsOneTransaction()
     AppContext& ctx = rig.ctx();
     {
         Connection c;
-        c.open(ctx.bankFile(), rig.data.keys().password);
+        c.open(ctx.bankFile(), rig.data.keys().databaseKey);
         // Question 301 comes late in the file: rows before it have been written when it fails.
         c.executeRaw(QStringLiteral("create trigger refuse before update of havesel on cwkjzt13 when old.id=301 "
                                     "begin select raise(abort, 'locked'); end"));
@@ -1220,7 +1220,7 @@ void TestSelection::practiceShowsThatItWorks()
     AppContext& ctx = rig.ctx();
     {
         Connection c;
-        c.open(ctx.bankFile(), rig.data.keys().password);
+        c.open(ctx.bankFile(), rig.data.keys().databaseKey);
         c.execute(QStringLiteral("insert into cwkjzt13 (id, da, tx, th) with recursive n(i) as (select 1000 union "
                                  "all select i+1 from n where i<20999) select i, '1', 1, 1 from n"));
     }

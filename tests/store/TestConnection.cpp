@@ -216,6 +216,41 @@ class TestConnection : public QObject {
         QVERIFY_THROWS_EXCEPTION(StoreError, c.open(earlier, QByteArrayLiteral("0000000000000000")));
     }
 
+    // A raw key is the cipher key itself: the file opens whatever the rounds of the key derivation are
+    // set to, because none runs. A password file needs its 64,000 rounds.
+    void rawKeySkipsTheKeyDerivation_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("derived");
+        QTest::newRow("raw key") << rawDatabaseKey(QByteArray::fromHex(
+                                        "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"))
+                                 << false;
+        QTest::newRow("password") << password << true;
+    }
+    void rawKeySkipsTheKeyDerivation()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(bool, derived);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.dat"));
+        {
+            Connection c;
+            c.open(file, key, Connection::OpenMode::Create);
+            c.executeRaw(QStringLiteral("create table t (x integer)"));
+        }
+        Connection c;
+        c.open(file, key);
+        c.close();
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_key(db, key.constData(), int(key.size())), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA cipher_page_size=8192; PRAGMA kdf_iter=1", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const int rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, derived ? SQLITE_NOTADB : SQLITE_OK);
+    }
+
     void emptyPasswordIsRefused()
     {
         QTemporaryDir dir;

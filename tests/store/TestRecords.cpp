@@ -9,9 +9,14 @@
 #include "store/TextCipher.h"
 #include "support/StoreFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace fixture;
+
+Q_DECLARE_METATYPE(StoreKeys::Kind)
 
 // A context above the store holds its session cursor in a member of its own, as the program's does:
 // the cursor goes before the connections it writes on.
@@ -182,7 +187,7 @@ class TestSettingsRecord : public QObject {
         QVERIFY(!QFileInfo::exists(ctx.scoreFile()));
 
         makeScoreFile(ctx.scoreFile(), {Settings{}});
-        ctx.keys.password = QByteArrayLiteral("AAAAAAAAAAAAAAAA");
+        ctx.keys.databaseKey = QByteArrayLiteral("AAAAAAAAAAAAAAAA");
         QVERIFY_THROWS_EXCEPTION(StoreError, LoadSettingsRecord(ctx));
         QVERIFY(!ctx.ScoreStore);
     }
@@ -288,7 +293,7 @@ class TestScoreRecord : public QObject {
             c.open(m_ctx.scoreFile(), password);
             c.executeRaw(QStringLiteral("drop table score"));
         } else {
-            m_ctx.keys.password = QByteArrayLiteral("BBBBBBBBBBBBBBBB");
+            m_ctx.keys.databaseKey = QByteArrayLiteral("BBBBBBBBBBBBBBBB");
         }
         QString error;
         bool stored = true;
@@ -353,25 +358,69 @@ class TestKeyFile : public QObject {
     Q_OBJECT
 
   private slots:
+    void savedKeysLoadBack_data()
+    {
+        QTest::addColumn<StoreKeys::Kind>("kind");
+        QTest::newRow("raw key") << StoreKeys::Kind::Raw;
+        QTest::newRow("password") << StoreKeys::Kind::Password;
+    }
     void savedKeysLoadBack()
     {
+        QFETCH(StoreKeys::Kind, kind);
         QTemporaryDir dir;
         const QString file = dir.filePath(keyFileName());
-        const StoreKeys made = generateStoreKeys();
-        QCOMPARE(made.password.size(), 16);
+        const StoreKeys made = generateStoreKeys(kind);
+        QCOMPARE(int(made.kind), int(kind));
+        static const QRegularExpression rawKey(QStringLiteral("^x'[0-9a-f]{64}'$"));
+        if (kind == StoreKeys::Kind::Raw)
+            QVERIFY(rawKey.match(QString::fromLatin1(made.databaseKey)).hasMatch());
+        else
+            QCOMPARE(made.databaseKey.size(), 16);
         QVERIFY(isValidCipherAlphabet(made.bankAlphabet));
         QVERIFY(isValidCipherAlphabet(made.settingsAlphabet));
         QVERIFY(made.bankAlphabet != made.settingsAlphabet);
-        QVERIFY(generateStoreKeys().password != made.password);
+        QVERIFY(generateStoreKeys(kind).databaseKey != made.databaseKey);
         saveStoreKeys(file, made);
         const StoreKeys loaded = loadStoreKeys(file);
-        QCOMPARE(loaded.password, made.password);
+        QCOMPARE(int(loaded.kind), int(kind));
+        QCOMPARE(loaded.databaseKey, made.databaseKey);
         QCOMPARE(loaded.bankAlphabet, made.bankAlphabet);
         QCOMPARE(loaded.settingsAlphabet, made.settingsAlphabet);
         QCOMPARE(fileMode(file), 0600);
-        // The password is usable as it is.
+        // The file says which kind it holds; a password file is written as earlier builds wrote it.
+        const QJsonObject o = QJsonDocument::fromJson(fileBytes(file)).object();
+        QCOMPARE(o.contains(QStringLiteral("kind")), kind == StoreKeys::Kind::Raw);
+        QCOMPARE(o.contains(QStringLiteral("password")), kind == StoreKeys::Kind::Password);
+        // The key is usable as it is.
+        const QString data = dir.filePath(QStringLiteral("x.dat"));
+        {
+            Connection c;
+            c.open(data, loaded.databaseKey, Connection::OpenMode::Create);
+            c.executeRaw(QStringLiteral("create table t (x integer)"));
+        }
         Connection c;
-        c.open(dir.filePath(QStringLiteral("x.dat")), loaded.password, Connection::OpenMode::Create);
+        c.open(data, loaded.databaseKey);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+    }
+
+    // A key file as earlier builds wrote it holds a password.
+    void keyFileOfAnEarlierBuild()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        QJsonArray pieces;
+        for (int i = 0; i < 4; ++i)
+            pieces.append(bankAlphabet.mid(i * 16, i == 3 ? -1 : 16));
+        QJsonObject o;
+        o.insert(QStringLiteral("password"), QString::fromLatin1(password));
+        o.insert(QStringLiteral("bankAlphabetPieces"), pieces);
+        o.insert(QStringLiteral("settingsAlphabet"), settingsAlphabet);
+        QVERIFY(writeBytes(file, QJsonDocument(o).toJson()));
+        const StoreKeys loaded = loadStoreKeys(file);
+        QCOMPARE(int(loaded.kind), int(StoreKeys::Kind::Password));
+        QCOMPARE(loaded.databaseKey, password);
+        QCOMPARE(loaded.bankAlphabet, bankAlphabet);
+        QCOMPARE(loaded.settingsAlphabet, settingsAlphabet);
     }
 
     void existingFileIsKeptUnlessOverwriteIsAsked()
@@ -382,43 +431,77 @@ class TestKeyFile : public QObject {
         const QByteArray before = fileBytes(file);
         QVERIFY_THROWS_EXCEPTION(StoreError, saveStoreKeys(file, generateStoreKeys()));
         QCOMPARE(fileBytes(file), before);
-        QCOMPARE(loadStoreKeys(file).password, password);
+        QCOMPARE(loadStoreKeys(file).databaseKey, password);
 
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                                         QFileDevice::ReadGroup);
         const StoreKeys other = generateStoreKeys();
         saveStoreKeys(file, other, true);
-        QCOMPARE(loadStoreKeys(file).password, other.password);
+        QCOMPARE(loadStoreKeys(file).databaseKey, other.databaseKey);
         QCOMPARE(fileMode(file), 0600);
         QCOMPARE(dirEntries(dir.path()), QStringList{keyFileName()});
+    }
+
+    // Keys that cannot key a file are never written.
+    void incompleteKeysAreNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        StoreKeys k = generateStoreKeys();
+        k.databaseKey.chop(3);
+        k.databaseKey += '\'';
+        QVERIFY_THROWS_EXCEPTION(StoreError, saveStoreKeys(file, k));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     void damagedFileIsAnError_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
         QTemporaryDir dir;
         const QString good = dir.filePath(QStringLiteral("good"));
         saveStoreKeys(good, keys());
         const QByteArray whole = fileBytes(good);
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not JSON") << QByteArray("password=Kq7wTz2mPa9xRb4n\n");
-        QTest::newRow("binary") << QByteArray("\x00\xFF\x13\x37", 4);
-        QTest::newRow("cut short") << whole.left(whole.size() / 2);
-        QTest::newRow("empty object") << QByteArray("{}");
-        QTest::newRow("array") << QByteArray("[1,2]");
+        const QString notAKeyFile = QStringLiteral("内容不是密钥文件的格式");
+        QTest::newRow("empty") << QByteArray() << notAKeyFile;
+        QTest::newRow("not JSON") << QByteArray("password=Kq7wTz2mPa9xRb4n\n") << notAKeyFile;
+        QTest::newRow("binary") << QByteArray("\x00\xFF\x13\x37", 4) << notAKeyFile;
+        QTest::newRow("cut short") << whole.left(whole.size() / 2) << notAKeyFile;
+        QTest::newRow("array") << QByteArray("[1,2]") << notAKeyFile;
+        QTest::newRow("empty object") << QByteArray("{}") << QStringLiteral("应为 16 个字符，实为 0 个");
         QByteArray shortPassword = whole;
         shortPassword.replace(password, password.left(15));
-        QTest::newRow("15-character password") << shortPassword;
+        QTest::newRow("15-character password") << shortPassword << QStringLiteral("应为 16 个字符，实为 15 个");
         QByteArray badAlphabet = whole;
         badAlphabet.replace(settingsAlphabet.toLatin1(), settingsAlphabet.left(61).toLatin1() + "M");
-        QTest::newRow("repeated alphabet character") << badAlphabet;
+        QTest::newRow("repeated alphabet character") << badAlphabet << QStringLiteral("文字密码表不完整");
         QByteArray shortPiece = whole;
         shortPiece.replace(bankAlphabet.mid(16, 16).toLatin1(), bankAlphabet.mid(16, 15).toLatin1());
-        QTest::newRow("short bank alphabet piece") << shortPiece;
+        QTest::newRow("short bank alphabet piece") << shortPiece << QStringLiteral("文字密码表不完整");
+
+        StoreKeys raw = keys();
+        raw.kind = StoreKeys::Kind::Raw;
+        raw.databaseKey = rawDatabaseKey(QByteArray(32, '\x5a'));
+        saveStoreKeys(good, raw, true);
+        const QByteArray rawWhole = fileBytes(good);
+        const QByteArray hex = QByteArray(32, '\x5a').toHex();
+        QVERIFY(rawWhole.contains(hex));
+        const auto withKey = [&](const QByteArray& key) { return QByteArray(rawWhole).replace(hex, key); };
+        QTest::newRow("raw key of 31 bytes")
+            << withKey(hex.left(62)) << QStringLiteral("密钥长度不对：应为 64 位十六进制数字（32 字节），实为 62 位");
+        QTest::newRow("raw key of 33 bytes")
+            << withKey(hex + "5a") << QStringLiteral("密钥长度不对：应为 64 位十六进制数字（32 字节），实为 66 位");
+        QTest::newRow("raw key missing") << QByteArray(rawWhole).replace("\"key\"", "\"kez\"")
+                                         << QStringLiteral(
+                                                "密钥长度不对：应为 64 位十六进制数字（32 字节），实为 0 位");
+        QTest::newRow("raw key not hex") << withKey(hex.left(63) + "g") << QStringLiteral("十六进制数字以外的字符");
+        QTest::newRow("unknown kind") << QByteArray(rawWhole).replace("\"raw\"", "\"rot13\"")
+                                      << QStringLiteral("不认识的密钥类型");
     }
     void damagedFileIsAnError()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
         QTemporaryDir dir;
         const QString file = dir.filePath(keyFileName());
         writeBytes(file, content);
@@ -426,8 +509,11 @@ class TestKeyFile : public QObject {
             loadStoreKeys(file);
             QFAIL("a damaged key file was read");
         } catch (const StoreError& e) {
-            QVERIFY(hasChinese(e.message()));
+            const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+            QVERIFY2(e.message().startsWith(QStringLiteral("密钥文件已损坏：") + shown), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
             QVERIFY(!e.message().contains(QString::fromLatin1(password)));
+            QVERIFY(!e.message().contains(QStringLiteral("5a5a5a")));
         }
     }
 
@@ -444,6 +530,50 @@ class TestAppContext : public QObject {
     Q_OBJECT
 
   private slots:
+    // An upgrade to a raw key stopped between its steps leaves drill.key.new beside drill.key, one
+    // file with each key: both open. Without it, a file of the other key is told as a wrong key.
+    void anUpgradeStoppedBetweenItsStepsStillOpens()
+    {
+        QTemporaryDir dir;
+        StoreContext ctx;
+        pointAt(ctx, dir.path());
+        saveStoreKeys(ctx.keyFile(), keys());
+        StoreKeys raw = keys();
+        raw.kind = StoreKeys::Kind::Raw;
+        raw.databaseKey = rawDatabaseKey(QByteArray(32, '\x21'));
+        makeBankFile(ctx.bankFile(), QStringLiteral("cwkjzt13"), {Question{1}}, raw.databaseKey);
+        makeScoreFile(ctx.scoreFile(), {Settings{}});
+        const QString staged = QDir(dir.path()).filePath(upgradedKeyFileName());
+
+        loadKeys(ctx);
+        QVERIFY(ctx.keys.upgradedDatabaseKey.isEmpty());
+        try {
+            OpenQuestionBankStore(ctx);
+            QFAIL("opened a file of another key");
+        } catch (const StoreError& e) {
+            QCOMPARE(int(e.fault()), int(StoreFault::NotADataFile));
+            QVERIFY(e.message().startsWith(QStringLiteral("数据库密码与密钥文件不符")));
+        }
+        OpenScoreStore(ctx);
+
+        saveStoreKeys(staged, raw);
+        loadKeys(ctx);
+        QCOMPARE(ctx.keys.databaseKey, password);
+        QCOMPARE(ctx.keys.upgradedDatabaseKey, raw.databaseKey);
+        OpenQuestionBankStore(ctx);
+        OpenScoreStore(ctx);
+        QCOMPARE(ctx.QuestionBankStore->scalar(QStringLiteral("select count(*) from cwkjzt13")).toInt(), 1);
+        QCOMPARE(ctx.ScoreStore->scalar(QStringLiteral("select count(*) from regid")).toInt(), 1);
+        CloseQuestionBankStore(ctx);
+        CloseScoreStore(ctx);
+
+        // One of another folder (other alphabets) is not taken.
+        raw.settingsAlphabet = keys().bankAlphabet;
+        saveStoreKeys(staged, raw, true);
+        loadKeys(ctx);
+        QVERIFY(ctx.keys.upgradedDatabaseKey.isEmpty());
+    }
+
     void openReplacesAndFailureLeavesNoHandle()
     {
         QTemporaryDir dir;

@@ -5,7 +5,7 @@ namespace fixture {
 
 StoreKeys keys()
 {
-    return StoreKeys{password, bankAlphabet, settingsAlphabet};
+    return StoreKeys{StoreKeys::Kind::Password, password, bankAlphabet, settingsAlphabet, {}};
 }
 
 void makeBankFile(const QString& path, const QString& table, const QList<Question>& rows, const QByteArray& pw)

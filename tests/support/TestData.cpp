@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QImage>
 
-TestData::TestData() : m_keys(generateStoreKeys())
+TestData::TestData(StoreKeys::Kind kind) : m_keys(generateStoreKeys(kind))
 {
     m_ctx.dataDir = QDir(m_dir.path()).filePath(QStringLiteral("data"));
     m_ctx.pictureDir = m_dir.path();
@@ -76,7 +76,7 @@ QByteArray TestData::pngBytes(int width, int height, const QColor& colour)
 QVariant TestData::bankValue(int id, const QString& column)
 {
     Connection c;
-    c.open(m_ctx.bankFile(), m_keys.password);
+    c.open(m_ctx.bankFile(), m_keys.databaseKey);
     // Through a cursor, which shows the bank's columns wherever the file keeps them.
     Recordset rs(c, QStringLiteral("select * from cwkjzt13 where id=%1").arg(id), CursorKind::ForwardOnly);
     return rs.eof() ? QVariant() : rs.field(column);
@@ -85,7 +85,7 @@ QVariant TestData::bankValue(int id, const QString& column)
 QVariant TestData::scoreValue(const QString& sql)
 {
     Connection c;
-    c.open(m_ctx.scoreFile(), m_keys.password);
+    c.open(m_ctx.scoreFile(), m_keys.databaseKey);
     return c.scalar(sql);
 }
 

@@ -9,7 +9,8 @@
 // application context pointing at it. The folder is removed with the object.
 class TestData {
   public:
-    TestData();
+    // The key file's kind: raw, as the bank builder makes it, or a password, as earlier builds did.
+    explicit TestData(StoreKeys::Kind kind = StoreKeys::Kind::Raw);
     // Builds test.dat, score.dat and drill.key from the set, with one settings row (the brand texts of
     // a test installation) when the set has none, and points the context at them.
     void build(const SourceSet& set);

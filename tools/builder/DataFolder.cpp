@@ -6,6 +6,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/Statement.h"
+#include "store/StoreContext.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"
 #include "store/Transaction.h"
@@ -16,7 +17,9 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -59,7 +62,7 @@ class TemporaryFiles {
 void writeBankFile(const QString& path, const SourceSet& set, const StoreKeys& keys)
 {
     Connection c;
-    c.open(path, keys.password, Connection::OpenMode::Create);
+    c.open(path, keys.databaseKey, Connection::OpenMode::Create);
     Transaction t(c);
     createChapterTable(c);
     for (const SourceChapter& ch : set.chapters)
@@ -80,7 +83,7 @@ void writeBankFile(const QString& path, const SourceSet& set, const StoreKeys& k
 void writeScoreFile(const QString& path, const SourceSet& set, const StoreKeys& keys)
 {
     Connection c;
-    c.open(path, keys.password, Connection::OpenMode::Create);
+    c.open(path, keys.databaseKey, Connection::OpenMode::Create);
     Transaction t(c);
     createSettingsTable(c);
     for (const SourceSettings& s : set.settings)
@@ -98,6 +101,12 @@ void putInPlace(const QString& source, const QString& target)
     if (ec)
         throw BuildError(QStringLiteral("无法写入%1：%2")
                              .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message().c_str())));
+    // The new name is durable once the folder is: a later step must never reach the disk before it.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 } // namespace
@@ -131,8 +140,7 @@ void writeDataFolder(const SourceSet& set, const QString& dataDir, const StoreKe
     const QStringList problems = validateSourceSet(set);
     if (!problems.isEmpty())
         throw BuildError(problems.join(QLatin1Char('\n')));
-    if (keys.password.size() != 16 || !isValidCipherAlphabet(keys.bankAlphabet) ||
-        !isValidCipherAlphabet(keys.settingsAlphabet))
+    if (!storeKeysProblem(keys).isEmpty())
         throw BuildError(QStringLiteral("密钥不完整，无法生成数据文件"));
 
     QDir dir(dataDir);
@@ -215,99 +223,276 @@ QStringList bankTablesOf(Connection& c)
 
 } // namespace
 
-QStringList upgradeDataFolder(const QString& dataDir)
+namespace {
+
+// One data file the upgrade replaces: the key it opens with now, its copy and the name it is kept as.
+struct UpgradedFile {
+    QString name;
+    QString path;
+    QString kept;
+    QByteArray key;
+    QString copy;
+    bool placed = false;
+};
+
+// The key a data file opens with: `next` when it has it already (a raw key fails at once), else
+// `current` (throws the store's error when neither opens it).
+QByteArray keyOf(const QString& path, const QByteArray& current, const QByteArray& next)
 {
+    if (next != current) {
+        try {
+            Connection c;
+            c.open(path, next);
+            return next;
+        } catch (const StoreError& e) {
+            if (e.fault() != StoreFault::NotADataFile)
+                throw;
+        }
+    }
+    Connection c;
+    c.open(path, current);
+    return current;
+}
+
+void refuseJournal(const QString& path, const QString& name)
+{
+    // Closing the last connection folds the log into the file; a log still there belongs to a
+    // running program (or a crash), and a copy of the file alone would miss it.
+    for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(path + side))
+            throw BuildError(QStringLiteral("%1正在被练习程序使用，或上次没有正常关闭（有%2）。请先关闭练习程序，"
+                                            "或打开一次练习程序再退出，然后重试")
+                                 .arg(name, name + side));
+}
+
+// The name a file is kept under must be free. One that is the file itself was kept by an upgrade
+// stopped before the copy took its place, and is given up.
+void clearKeptName(const QString& path, const QString& kept)
+{
+    if (!QFileInfo::exists(kept))
+        return;
+    std::error_code ec;
+    if (std::filesystem::equivalent(QFile::encodeName(path).toStdString(), QFile::encodeName(kept).toStdString(), ec) &&
+        QFile::remove(kept))
+        return;
+    throw BuildError(
+        QStringLiteral("数据文件夹中已有%1（上次转换前的备份），请先把它移走").arg(QDir::toNativeSeparators(kept)));
+}
+
+// Keeps `path` under the name `kept` as well (a second name of the same file), so that `path` is
+// there at every moment until its replacement is renamed over it.
+void keepBeside(const QString& path, const QString& kept)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(QFile::encodeName(path).toStdString(), QFile::encodeName(kept).toStdString(), ec);
+    if (ec && !QFile::copy(path, kept))
+        throw BuildError(QStringLiteral("无法保留原文件：%1").arg(QDir::toNativeSeparators(kept)));
+}
+
+// Opens the finished copy with the key it must have now and checks every page.
+void checkWithKey(const QString& copy, const QByteArray& key, const QString& what)
+{
+    Connection c;
+    c.open(copy, key);
+    const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (check != QLatin1String("ok"))
+        throw BuildError(QStringLiteral("转换后的%1没有通过检查（%2），数据文件没有改动").arg(what, check));
+}
+
+} // namespace
+
+UpgradeResult upgradeDataFolder(const QString& dataDir, const std::function<void(UpgradeStep)>& afterStep)
+{
+    const auto step = [&](UpgradeStep s) {
+        if (afterStep)
+            afterStep(s);
+    };
     const QDir dir(dataDir);
-    const StoreKeys keys = loadStoreKeys(dir.filePath(keyFileName()));
-    const QString bank = dir.filePath(bankFileName());
+    const QString keyPath = dir.filePath(keyFileName());
+    const QString stagedKeyPath = dir.filePath(upgradedKeyFileName());
+    const QString keptKeyPath = dir.filePath(QStringLiteral("drill-before-upgrade.key"));
+    const StoreKeys current = loadStoreKeys(keyPath);
+    // The key the folder ends with: that of an upgrade stopped between its steps, the raw key it has,
+    // or a fresh one.
+    const bool staged = QFileInfo::exists(stagedKeyPath);
+    StoreKeys next = current;
+    if (staged) {
+        next = loadStoreKeys(stagedKeyPath);
+        if (next.bankAlphabet != current.bankAlphabet || next.settingsAlphabet != current.settingsAlphabet)
+            throw BuildError(QStringLiteral("%1与%2不是同一次生成的，请先把%2移走")
+                                 .arg(keyFileName(), QDir::toNativeSeparators(stagedKeyPath)));
+    } else if (current.kind == StoreKeys::Kind::Password) {
+        next = generateStoreKeys();
+        next.bankAlphabet = current.bankAlphabet;
+        next.settingsAlphabet = current.settingsAlphabet;
+    }
+    const bool newKey = next.databaseKey != current.databaseKey;
+    // Working copies of an upgrade that was stopped: enciphered with a key that is gone.
+    for (const QString& name : dir.entryList(
+             {QStringLiteral(".%1.*.tmp*").arg(bankFileName()), QStringLiteral(".%1.*.tmp*").arg(scoreFileName())},
+             QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+
+    UpgradedFile bankFile{
+        bankFileName(), dir.filePath(bankFileName()), dir.filePath(QStringLiteral("test-before-upgrade.dat")), {}, {},
+        false};
+    UpgradedFile scoreFile{scoreFileName(),
+                           dir.filePath(scoreFileName()),
+                           dir.filePath(QStringLiteral("score-before-upgrade.dat")),
+                           {},
+                           {},
+                           false};
+    bankFile.key = keyOf(bankFile.path, current.databaseKey, next.databaseKey);
+    scoreFile.key = keyOf(scoreFile.path, current.databaseKey, next.databaseKey);
     QStringList oneTable;
     {
         Connection c;
-        c.open(bank, keys.password);
+        c.open(bankFile.path, bankFile.key);
         for (const QString& table : bankTablesOf(c))
             if (bodyTableOf(c, table).isEmpty())
                 oneTable << table;
     }
-    if (oneTable.isEmpty())
+    QList<UpgradedFile*> files;
+    if (!oneTable.isEmpty() || bankFile.key != next.databaseKey)
+        files << &bankFile;
+    if (scoreFile.key != next.databaseKey)
+        files << &scoreFile;
+    if (files.isEmpty() && !newKey)
         return {};
-    // Closing the last connection folds the log into the file; a log still there belongs to a
-    // running program (or a crash), and a copy of the file alone would miss it.
-    for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        if (QFileInfo::exists(bank + side))
-            throw BuildError(QStringLiteral("%1正在被练习程序使用，或上次没有正常关闭（有%2）。请先关闭练习程序，"
-                                            "或打开一次练习程序再退出，然后重试")
-                                 .arg(bankFileName(), bankFileName() + side));
-    const QString kept = dir.filePath(QStringLiteral("test-before-upgrade.dat"));
-    if (QFileInfo::exists(kept))
-        throw BuildError(
-            QStringLiteral("数据文件夹中已有%1（上次转换前的备份），请先把它移走").arg(QDir::toNativeSeparators(kept)));
+    for (UpgradedFile* f : std::as_const(files)) {
+        refuseJournal(f->path, f->name);
+        clearKeptName(f->path, f->kept);
+    }
+    if (newKey)
+        clearKeptName(keyPath, keptKeyPath);
 
-    // The upgrade runs on a copy, which replaces test.dat only once it is whole and checked; the
-    // file as it was stays beside it.
-    const QString shownBank = QDir::toNativeSeparators(QFileInfo(bank).absoluteFilePath());
+    // The work runs on copies, which replace the files only once both are whole and checked; the
+    // files as they were stay beside them.
+    qint64 room = 0;
+    for (const UpgradedFile* f : std::as_const(files))
+        room += QFileInfo(f->path).size();
+    const QString shownBank = QDir::toNativeSeparators(QFileInfo(bankFile.path).absoluteFilePath());
     const auto noRoom = [&] {
-        return BuildError(QStringLiteral("磁盘空间不足，无法转换%1：转换时要另写一份题库（约%2 MB），"
+        return BuildError(QStringLiteral("磁盘空间不足，无法转换%1：转换时要另写一份数据文件（约%2 MB），"
                                          "请先腾出空间，然后重试")
                               .arg(shownBank)
-                              .arg((QFileInfo(bank).size() + 1024 * 1024 - 1) / (1024 * 1024)));
+                              .arg((room + 1024 * 1024 - 1) / (1024 * 1024)));
     };
-    if (QStorageInfo(dir).bytesAvailable() < QFileInfo(bank).size())
+    if (QStorageInfo(dir).bytesAvailable() < room)
         throw noRoom();
     TemporaryFiles temp(dir);
-    const QString copy = temp.make(bankFileName());
-    if (!QFile::copy(bank, copy)) {
-        if (QStorageInfo(dir).bytesAvailable() < QFileInfo(bank).size())
-            throw noRoom();
-        throw BuildError(QStringLiteral("无法复制%1").arg(shownBank));
+    for (UpgradedFile* f : std::as_const(files)) {
+        f->copy = temp.make(f->name);
+        if (!QFile::copy(f->path, f->copy)) {
+            if (QStorageInfo(dir).bytesAvailable() < room)
+                throw noRoom();
+            throw BuildError(QStringLiteral("无法复制%1").arg(QDir::toNativeSeparators(f->path)));
+        }
+        if (f == &bankFile)
+            step(UpgradeStep::BankCopied);
     }
     try {
-        Connection c;
-        c.open(copy, keys.password);
-        for (const QString& table : oneTable)
-            upgradeBankTable(c, table);
-        // The old tables' pages are free now: VACUUM gives them back. Its scratch copy goes to a
-        // temporary file with a small cache, not memory, and must be enciphered in the file's own
-        // page size, which this engine takes from its process-wide default: with the default, every
-        // page read back from the scratch file is damaged.
-        const QByteArray pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toString().toLatin1();
-        c.executeRaw(QStringLiteral("PRAGMA temp_store=FILE"));
-        c.executeRaw(QStringLiteral("PRAGMA cache_size=-1024"));
-        c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=") + QString::fromLatin1(pageSize));
-        try {
-            c.executeRaw(QStringLiteral("VACUUM"));
-        } catch (...) {
-            c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
-            throw;
+        if (!bankFile.copy.isEmpty()) {
+            {
+                Connection c;
+                c.open(bankFile.copy, bankFile.key);
+                for (const QString& table : oneTable)
+                    upgradeBankTable(c, table);
+                if (!oneTable.isEmpty()) {
+                    // The old tables' pages are free now: VACUUM gives them back. Its scratch copy goes
+                    // to a temporary file with a small cache, not memory, and must be enciphered in the
+                    // file's own page size, which this engine takes from its process-wide default: with
+                    // the default, every page read back from the scratch file is damaged.
+                    const QByteArray pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toString().toLatin1();
+                    c.executeRaw(QStringLiteral("PRAGMA temp_store=FILE"));
+                    c.executeRaw(QStringLiteral("PRAGMA cache_size=-1024"));
+                    c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=") + QString::fromLatin1(pageSize));
+                    try {
+                        c.executeRaw(QStringLiteral("VACUUM"));
+                    } catch (...) {
+                        c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
+                        throw;
+                    }
+                    c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
+                }
+                if (bankFile.key != next.databaseKey)
+                    c.rekey(next.databaseKey);
+            }
+            checkWithKey(bankFile.copy, next.databaseKey, QStringLiteral("题库"));
+            step(UpgradeStep::BankReady);
         }
-        c.executeRaw(QStringLiteral("PRAGMA cipher_default_page_size=1024"));
-        const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        if (check != QLatin1String("ok"))
-            throw BuildError(QStringLiteral("转换后的题库没有通过检查（%1），数据文件没有改动").arg(check));
+        if (!scoreFile.copy.isEmpty()) {
+            {
+                Connection c;
+                c.open(scoreFile.copy, scoreFile.key);
+                c.rekey(next.databaseKey);
+            }
+            checkWithKey(scoreFile.copy, next.databaseKey, scoreFileName());
+            step(UpgradeStep::ScoreReady);
+        }
     } catch (const StoreError& e) {
         // The engine names the working copy, a file the user never sees.
         if (e.fault() == StoreFault::DiskFull)
             throw noRoom();
         throw;
     }
-    putInPlace(bank, kept);
+
+    // From here on the new key file is there first and drill.key is replaced last: whatever stops
+    // the upgrade, each file opens with one of the two keys.
+    bool stagedHere = false;
+    bool keyKept = false;
     try {
-        putInPlace(copy, bank);
+        if (newKey && !staged) {
+            saveStoreKeys(stagedKeyPath, next);
+            stagedHere = true;
+            step(UpgradeStep::KeyStaged);
+        }
+        for (UpgradedFile* f : std::as_const(files)) {
+            keepBeside(f->path, f->kept);
+            putInPlace(f->copy, f->path);
+            temp.placed(f->copy);
+            f->placed = true;
+            step(f == &bankFile ? UpgradeStep::BankPlaced : UpgradeStep::ScorePlaced);
+        }
+        if (newKey) {
+            keepBeside(keyPath, keptKeyPath);
+            keyKept = true;
+            step(UpgradeStep::KeyKept);
+            putInPlace(stagedKeyPath, keyPath);
+            keyKept = false;
+            stagedHere = false;
+        }
     } catch (...) {
-        putInPlace(kept, bank);
+        // Back to the folder as it was: the files first, then the key file that opened them.
+        if (keyKept)
+            QFile::remove(keptKeyPath);
+        for (auto it = files.crbegin(); it != files.crend(); ++it)
+            if ((*it)->placed)
+                putInPlace((*it)->kept, (*it)->path);
+        if (stagedHere)
+            QFile::remove(stagedKeyPath);
         throw;
     }
-    temp.placed(copy);
-    return oneTable;
+
+    UpgradeResult result;
+    result.movedBanks = oneTable;
+    result.rekeyed = newKey || files.contains(&scoreFile);
+    for (const UpgradedFile* f : std::as_const(files))
+        result.keptFiles << QFileInfo(f->kept).fileName();
+    if (newKey)
+        result.keptFiles << QFileInfo(keptKeyPath).fileName();
+    step(UpgradeStep::KeyPlaced);
+    return result;
 }
 
 SourceSet readDataFolder(const QString& dataDir)
 {
     const QDir dir(dataDir);
     SourceSet set;
-    const StoreKeys keys = loadStoreKeys(dir.filePath(keyFileName()));
+    const StoreKeys keys = loadFolderKeys(dataDir);
     {
         Connection c;
-        c.open(dir.filePath(bankFileName()), keys.password);
+        openDataFile(c, dir.filePath(bankFileName()), keys);
         auto chapters = c.prepare(QStringLiteral("select tbn, zjh from zhang order by rowid"));
         while (chapters->step())
             set.chapters.append({chapters->column(0).toString(), chapters->column(1).toString()});
@@ -319,7 +504,7 @@ SourceSet readDataFolder(const QString& dataDir)
         }
     }
     Connection c;
-    c.open(dir.filePath(scoreFileName()), keys.password);
+    openDataFile(c, dir.filePath(scoreFileName()), keys);
     Recordset rows(c, QStringLiteral("select * from regid order by rowid"), CursorKind::ForwardOnly);
     for (; !rows.eof(); rows.moveNext())
         set.settings.append(settingsRowAt(rows, keys.settingsAlphabet));

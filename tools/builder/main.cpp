@@ -1,5 +1,5 @@
 // bankbuilder: makes the data files of the drill program from readable JSON sources, checks sources,
-// and exports built data files back to sources. Secrets (password, alphabets) are never printed.
+// and exports built data files back to sources. Secrets (the key, the alphabets) are never printed.
 #include "BankBuilder.h"
 
 #include <QDir>
@@ -26,9 +26,11 @@ QString usageText()
                           "  bankbuilder export 数据文件夹 输出文件夹 [--overwrite]\n"
                           "      把数据文件导出为源文件（含做题统计和标记；成绩记录不导出）。\n"
                           "  bankbuilder upgrade 数据文件夹\n"
-                          "      把早先版本生成的 test.dat 转换为现在的题库格式（题目正文另存一表，\n"
-                          "      大题库的练习模式因此快得多）；做题统计和标记都保留，原文件另存为\n"
-                          "      test-before-upgrade.dat。转换前请关闭练习程序。\n"
+                          "      把早先版本生成的数据文件转换为现在的格式：题目正文另存一表（大题库的练习\n"
+                          "      模式因此快得多），以密码加密的 test.dat、score.dat 改用随机的原始密钥（每次\n"
+                          "      打开省去几十毫秒的密钥推导）。做题统计、标记和成绩记录都保留，原文件另存为\n"
+                          "      test-before-upgrade.dat、score-before-upgrade.dat、drill-before-upgrade.key。\n"
+                          "      转换前请关闭练习程序。\n"
                           "  bankbuilder check 源文件夹\n"
                           "      只检查源文件，不生成任何文件；通过时列出每章各题型的题数和分数（按设置中的\n"
                           "      每题分值）以及每章占题库的比例。");
@@ -117,12 +119,16 @@ int exportData(const QString& dataDir, const QString& out, bool overwrite)
 int upgrade(const QString& dataDir)
 {
     try {
-        const QStringList moved = upgradeDataFolder(dataDir);
-        if (moved.isEmpty())
-            say(QStringLiteral("题库已是现在的格式，无需转换。"));
-        else
-            say(QStringLiteral("已转换题库：%1。原文件保存为 test-before-upgrade.dat。")
-                    .arg(moved.join(QStringLiteral("，"))));
+        const UpgradeResult done = upgradeDataFolder(dataDir);
+        if (done.nothingToDo()) {
+            say(QStringLiteral("数据文件已是现在的格式，无需转换。"));
+            return Ok;
+        }
+        if (!done.movedBanks.isEmpty())
+            say(QStringLiteral("已转换题库：%1。").arg(done.movedBanks.join(QStringLiteral("，"))));
+        if (done.rekeyed)
+            say(QStringLiteral("数据文件已改用随机生成的原始密钥，打开更快；新的密钥文件为 %1。").arg(keyFileName()));
+        say(QStringLiteral("原文件保存为 %1。").arg(done.keptFiles.join(QStringLiteral("、"))));
         return Ok;
     } catch (const DrillError& e) {
         reportFailure(QStringLiteral("无法转换（%1处问题），数据文件没有改动："), e);
