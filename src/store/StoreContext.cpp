@@ -2,7 +2,6 @@
 #include "store/DataFiles.h"
 #include "store/StoreError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -92,12 +91,4 @@ void loadKeys(StoreContext& ctx)
     if (!folder.isDir())
         throw StoreError(QStringLiteral("数据文件夹的位置上是一个文件，不是文件夹：%1").arg(shown));
     ctx.keys = loadStoreKeys(ctx.keyFile());
-}
-
-QString defaultDataDir()
-{
-    const QByteArray env = qgetenv("DRILL_DATA_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
 }

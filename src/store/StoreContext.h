@@ -92,6 +92,3 @@ class ScoreStoreUse {
 
 // Reads the key file into ctx.keys (throws StoreError).
 void loadKeys(StoreContext& ctx);
-
-// The data folder beside the program, or the one named by DRILL_DATA_DIR for a test run.
-QString defaultDataDir();
