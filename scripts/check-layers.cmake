@@ -4,6 +4,8 @@
 # Layers, lowest first: store, platform, board, the features (selection, practice, exam, scores,
 # editors), app. A folder may include its own headers and those of any lower layer; a feature never
 # includes another feature. Every include of the program's own names its folder ("store/Connection.h").
+# The bank builder's library (tools/builder, included as "builder/...") is not a layer: only app uses
+# it, to make the demo data at the first start.
 if(NOT SRC_DIR)
   message(FATAL_ERROR "check-layers: SRC_DIR is not set")
 endif()
@@ -38,7 +40,11 @@ foreach(rel IN LISTS sources)
       continue()
     endif()
     string(REGEX MATCH "^[^/]+" target "${inc}")
-    if(NOT DEFINED rank_${target})
+    if(target STREQUAL "builder")
+      if(NOT folder STREQUAL "app")
+        string(APPEND problems "  ${rel}: #include \"${inc}\": only app may use the bank builder\n")
+      endif()
+    elseif(NOT DEFINED rank_${target})
       string(APPEND problems "  ${rel}: #include \"${inc}\" names no layer\n")
     elseif(target STREQUAL folder)
       # its own folder

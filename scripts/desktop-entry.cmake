@@ -16,7 +16,7 @@ set(template "${source_dir}/src/app/desktop/caikuai-drill.desktop.in")
 if(NOT DEFINED SETTINGS)
   set(SETTINGS "${source_dir}/data/demo/settings.json")
 endif()
-set(subject "财务与会计")
+include("${source_dir}/src/app/desktop/DesktopEntry.cmake")
 
 if(NOT PROGRAM OR NOT ICONS)
   message(FATAL_ERROR "usage: cmake -DPROGRAM=<program> -DICONS=<icons folder> -P desktop-entry.cmake")
@@ -44,27 +44,7 @@ endif()
 set(apps_dir "${data_home}/applications")
 set(hicolor "${data_home}/icons/hicolor")
 
-# The menu name: the product line and the subject, as the main board shows them.
-file(READ "${SETTINGS}" settings_json)
-string(JSON product ERROR_VARIABLE json_error GET "${settings_json}" 0 SoftName)
-if(json_error)
-  message(FATAL_ERROR "${SETTINGS}: no product line (SoftName) in the first settings row: ${json_error}")
-endif()
-string(STRIP "${product}" product)
-if(product STREQUAL "")
-  set(name "${subject}")
-else()
-  set(name "${product} ${subject}")
-endif()
-
-# Escapes of a string value in a desktop entry.
-function(desktop_string out value)
-  string(REPLACE "\\" "\\\\" value "${value}")
-  string(REPLACE "\n" "\\n" value "${value}")
-  string(REPLACE "\r" "\\r" value "${value}")
-  string(REPLACE "\t" "\\t" value "${value}")
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
+drill_menu_name(name "${SETTINGS}")
 
 # Exec: the program path as one quoted argument (inside the quotes ", `, $ and \ take a backslash),
 # then the string escapes; % starts a field code, so a literal one is doubled.
@@ -72,12 +52,12 @@ string(REPLACE "\\" "\\\\" exec "${program}")
 string(REPLACE "\"" "\\\"" exec "${exec}")
 string(REPLACE "`" "\\`" exec "${exec}")
 string(REPLACE "$" "\\$" exec "${exec}")
-desktop_string(exec "\"${exec}\"")
+drill_desktop_string(exec "\"${exec}\"")
 string(REPLACE "%" "%%" exec "${exec}")
 
-desktop_string(DESKTOP_NAME "${name}")
+drill_desktop_string(DESKTOP_NAME "${name}")
 set(DESKTOP_EXEC "${exec}")
-desktop_string(DESKTOP_TRYEXEC "${program}")
+drill_desktop_string(DESKTOP_TRYEXEC "${program}")
 
 # Writes `content` to `path` through a temporary file beside it.
 function(write_atomically path content)

@@ -2,7 +2,6 @@
 #include "store/DataFiles.h"
 #include "store/StoreError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -123,12 +122,4 @@ void openDataFile(Connection& c, const QString& path, const StoreKeys& keys)
         }
     }
     c.open(path, keys.databaseKey);
-}
-
-QString defaultDataDir()
-{
-    const QByteArray env = qgetenv("DRILL_DATA_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
 }

@@ -101,6 +101,3 @@ StoreKeys loadFolderKeys(const QString& dataDir);
 // Opens an existing data file with `keys`: the upgraded key first when there is one (a wrong raw key
 // fails at once), then the key of drill.key. Throws StoreError as Connection::open does.
 void openDataFile(Connection& c, const QString& path, const StoreKeys& keys);
-
-// The data folder beside the program, or the one named by DRILL_DATA_DIR for a test run.
-QString defaultDataDir();

@@ -1,4 +1,6 @@
-// The splash window and the main board, driven through the real hub on a built data folder.
+// The splash window and the main board, driven through the real hub on a built data folder, and the
+// first start of the packaged program, which makes the demo data.
+#include "app/FirstStart.h"
 #include "app/Mainbd.h"
 #include "app/Startup.h"
 #include "app/Welcome.h"
@@ -7,6 +9,8 @@
 #include "platform/Widgets.h"
 #include "scores/Form1.h"
 #include "store/Connection.h"
+#include "store/DataFiles.h"
+#include "store/KeyFile.h"
 #include "store/ScoreRecord.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -51,6 +56,23 @@ SourceSet smallBank(const QVector<SourceSettings>& settings = {})
 struct Rig : WindowRig {
     explicit Rig(const SourceSet& set) : WindowRig(set) { registerAllWindows(*hub); }
     Mainbd* board() const { return qobject_cast<Mainbd*>(hub->find(QStringLiteral("Mainbd"))); }
+};
+
+// Records the first-start notice each time it shows, and whether the bank was there already then.
+struct NoticeWatch : QObject {
+    QString dataDir;
+    QStringList texts;
+    bool bankThereWhenShown = false;
+    explicit NoticeWatch(const QString& dir) : dataDir(dir) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QStringLiteral("FirstStartNotice")) {
+            if (auto* label = qobject_cast<QLabel*>(o))
+                texts << label->text();
+            bankThereWhenShown = bankThereWhenShown || QFileInfo::exists(QDir(dataDir).filePath(bankFileName()));
+        }
+        return false;
+    }
 };
 
 bool hasChinese(const QString& s)
@@ -93,6 +115,8 @@ class TestApp : public QObject {
     void startWithoutTheKeyFileStops_data();
     void startWithoutTheKeyFileStops();
     void closesFromTheWindowManager();
+    void firstStartMakesTheDemoData_data();
+    void firstStartMakesTheDemoData();
 };
 
 void TestApp::splashHandsOverOnce_data()
@@ -584,6 +608,92 @@ void TestApp::closesFromTheWindowManager()
     QVERIFY(!board->close());
     QCOMPARE(rig.hub->exitCodes, QList<int>{0});
     QVERIFY(rig.desk.messages.isEmpty());
+}
+
+void TestApp::firstStartMakesTheDemoData_data()
+{
+    QTest::addColumn<QString>("sources"); // "demo": the demo bank's sources of the tree; else a missing folder
+    QTest::addColumn<bool>("bankThere");  // a test.dat is in the data folder already
+    QTest::addColumn<QString>("refusal"); // the start of the message when the start stops; "" when it runs
+    QTest::newRow("demo sources") << "demo" << false << "";
+    QTest::newRow("sources missing") << "missing" << false << "找不到演示题库的源文件夹";
+    QTest::newRow("a bank there is never replaced") << "demo" << true << "";
+}
+
+// The learner's folder of the first start, below a temporary data home: made with a key of its own,
+// the notice shown while the work runs, and the start goes on to the main board on the new data.
+void TestApp::firstStartMakesTheDemoData()
+{
+    QFETCH(QString, sources);
+    QFETCH(bool, bankThere);
+    QFETCH(QString, refusal);
+    Rig rig(smallBank());
+    QTemporaryDir dataHome;
+    QVERIFY(dataHome.isValid());
+    const QString folder = dataHome.filePath(QStringLiteral("caikuai-drill/data"));
+    const QString bank = QDir(folder).filePath(bankFileName());
+    if (bankThere) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(rig.data.ctx().bankFile(), bank));
+    }
+    rig.hub->context().dataDir = folder;
+    const QString demo = sources == QStringLiteral("demo") ? QStringLiteral(DRILL_SOURCE_DIR "/data/demo")
+                                                           : dataHome.filePath(QStringLiteral("no-sources"));
+    const QByteArray bankBefore = [&] {
+        QFile f(bank);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    NoticeWatch watch(folder);
+    const std::optional<int> stopped = startProgram(*rig.hub, true, demo);
+
+    if (bankThere) {
+        // The builder refuses to replace a data file: the start stops, the file is as it was.
+        QCOMPARE(stopped, std::optional<int>(1));
+        QCOMPARE(rig.desk.messages.size(), 1);
+        QVERIFY2(rig.desk.messages[0].text.contains(QStringLiteral("没有能生成演示数据")),
+                 qPrintable(rig.desk.messages[0].text));
+        QFile f(bank);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bankBefore);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(keyFileName())));
+        QVERIFY(!rig.board());
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        QCOMPARE(stopped, std::optional<int>(1));
+        QCOMPARE(rig.desk.messages.size(), 1);
+        const QString text = rig.desk.messages[0].text;
+        QVERIFY2(text.startsWith(refusal), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(demo)), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!rig.board());
+        return;
+    }
+
+    QCOMPARE(stopped, std::nullopt);
+    QVERIFY2(rig.desk.messages.isEmpty(), qPrintable(rig.desk.messages.value(0).text));
+    QCOMPARE(watch.texts, QStringList{firstStartNoticeText()});
+    QVERIFY(!watch.bankThereWhenShown);
+    for (QWidget* w : qApp->topLevelWidgets())
+        QVERIFY2(w->objectName() != QStringLiteral("FirstStartNotice"), "the notice goes with the work");
+
+    for (const QString& name :
+         {bankFileName(), scoreFileName(), keyFileName(), QStringLiteral("mc1.wav"), QStringLiteral("mc2.wav")})
+        QVERIFY2(QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
+    const QString keyFile = QDir(folder).filePath(keyFileName());
+    QCOMPARE(QFileInfo(keyFile).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+    // A key of its own, the one the program now reads with.
+    const StoreKeys made = loadStoreKeys(keyFile);
+    QCOMPARE(rig.hub->context().keys.databaseKey, made.databaseKey);
+    QVERIFY(made.databaseKey != rig.data.keys().databaseKey);
+
+    Mainbd* board = rig.board();
+    QVERIFY(board);
+    QVERIFY(board->isVisible());
+    QCOMPARE(board->Label1->text(), QStringLiteral("税务师考试模拟练习系统")); // the demo's product line
 }
 
 QTEST_MAIN(TestApp)

@@ -1,6 +1,7 @@
-// The program on the desktop: the window icon compiled into the program, and the menu entry and icons
-// that ./run.sh installs. The install runs the real install rules and scripts/desktop-entry.cmake into
-// temporary folders with a temporary HOME: nothing is written into the real ~/.local.
+// The program on the desktop: the window icon compiled into the program, the menu entry and icons
+// that ./run.sh installs, and the first start of the program in the package's layout. The install runs
+// the real install rules and scripts/desktop-entry.cmake into temporary folders, and the program runs,
+// with a temporary HOME: nothing is written into the real ~/.local.
 #include "app/ProgramIcon.h"
 #include "app/Windows.h"
 #include "platform/AppHub.h"
@@ -240,6 +241,9 @@ class TestDesktop : public QObject {
     void secondRunUpdatesInPlace();
     void missingProgramWritesNothing();
     void iconCacheRefreshedOnlyWhenThere();
+    void versionWithoutADisplay();
+    void packagedFirstStartMakesTheLearnersData_data();
+    void packagedFirstStartMakesTheLearnersData();
 };
 
 void TestDesktop::windowsShowTheProgramIcon()
@@ -463,6 +467,71 @@ void TestDesktop::iconCacheRefreshedOnlyWhenThere()
     QVERIFY(rig.addToDesktop(prefix).exitCode == 0);
     QVERIFY(readBytes(cache).contains("caikuai-drill"));
     QVERIFY(readBytes(cache).contains("other-program"));
+}
+
+// `caikuai-drill --version` answers where no window can be opened (the package's checks, a terminal).
+void TestDesktop::versionWithoutADisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const RunResult r = run(QStringLiteral(DRILL_PROGRAM), {QStringLiteral("--version")}, env);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.output, QStringLiteral("caikuai-drill " DRILL_VERSION "\n"));
+}
+
+void TestDesktop::packagedFirstStartMakesTheLearnersData_data()
+{
+    QTest::addColumn<QString>("xdgDataHome"); // "" unset, "@" a temporary absolute folder
+    QTest::newRow("HOME") << "";
+    QTest::newRow("XDG_DATA_HOME") << "@";
+}
+
+// The program in the package's layout (usr/bin and usr/share/caikuai-drill/demo) with no data anywhere:
+// the first start makes the demo data in the learner's folder and goes on to the main board; the
+// second start uses them as they are.
+void TestDesktop::packagedFirstStartMakesTheLearnersData()
+{
+    QFETCH(QString, xdgDataHome);
+    QTemporaryDir xdg;
+    Rig rig(xdgDataHome == QStringLiteral("@") ? xdg.path() : xdgDataHome);
+    const QString usr = rig.root.filePath(QStringLiteral("usr"));
+    const QString program = usr + QStringLiteral("/bin/caikuai-drill");
+    QVERIFY(QDir().mkpath(usr + QStringLiteral("/bin")));
+    QVERIFY(QFile::copy(QStringLiteral(DRILL_PROGRAM), program));
+    const QString demo = usr + QStringLiteral("/share/caikuai-drill/demo");
+    const QString demoSources = QStringLiteral(DRILL_SOURCE_DIR "/data/demo");
+    for (const QString& rel : filesBelow(demoSources)) {
+        QVERIFY(QDir().mkpath(QFileInfo(demo + QLatin1Char('/') + rel).path()));
+        QVERIFY(QFile::copy(demoSources + QLatin1Char('/') + rel, demo + QLatin1Char('/') + rel));
+    }
+    QProcessEnvironment env = rig.env;
+    env.remove(QStringLiteral("DRILL_DATA_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DRILL_SKIP_SPLASH"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DRILL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+
+    const RunResult first = run(program, {}, env);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+    const QString data = rig.dataHome + QStringLiteral("/caikuai-drill/data");
+    const QStringList made{QStringLiteral("drill.key"), QStringLiteral("mc1.wav"), QStringLiteral("mc2.wav"),
+                           QStringLiteral("score.dat"), QStringLiteral("test.dat")};
+    QCOMPARE(filesBelow(data), made);
+    QCOMPARE(QFileInfo(data + QStringLiteral("/drill.key")).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+    // Nothing beside the program, nothing into the sources; XDG_DATA_HOME keeps ~/.local untouched.
+    QCOMPARE(filesBelow(usr + QStringLiteral("/bin")), QStringList{QStringLiteral("caikuai-drill")});
+    QCOMPARE(filesBelow(demo), filesBelow(demoSources));
+    if (xdgDataHome == QStringLiteral("@"))
+        QVERIFY(!QFileInfo::exists(rig.home + QStringLiteral("/.local/share")));
+
+    const QByteArray key = readBytes(data + QStringLiteral("/drill.key"));
+    const RunResult second = run(program, {}, env);
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    QCOMPARE(readBytes(data + QStringLiteral("/drill.key")), key);
+    QCOMPARE(filesBelow(data), made);
 }
 
 QTEST_MAIN(TestDesktop)

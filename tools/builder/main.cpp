@@ -17,23 +17,26 @@ void say(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+// Named as it was started: bankbuilder beside the program of ./run.sh, caikuai-drill-bankbuilder in the
+// package.
 QString usageText()
 {
     return QStringLiteral("用法：\n"
-                          "  bankbuilder build 源文件夹 数据文件夹 [--overwrite]\n"
+                          "  %1 build 源文件夹 数据文件夹 [--overwrite]\n"
                           "      检查源文件，生成 test.dat、score.dat、drill.key（及提示音 mc1.wav、mc2.wav）。\n"
                           "      没有 --overwrite 时不会覆盖已有的数据文件；加上时沿用已有的密钥文件。\n"
-                          "  bankbuilder export 数据文件夹 输出文件夹 [--overwrite]\n"
+                          "  %1 export 数据文件夹 输出文件夹 [--overwrite]\n"
                           "      把数据文件导出为源文件（含做题统计和标记；成绩记录不导出）。\n"
-                          "  bankbuilder upgrade 数据文件夹\n"
+                          "  %1 upgrade 数据文件夹\n"
                           "      把早先版本生成的数据文件转换为现在的格式：题目正文另存一表（大题库的练习\n"
                           "      模式因此快得多），以密码加密的 test.dat、score.dat 改用随机的原始密钥（每次\n"
                           "      打开省去几十毫秒的密钥推导）。做题统计、标记和成绩记录都保留，原文件另存为\n"
                           "      test-before-upgrade.dat、score-before-upgrade.dat、drill-before-upgrade.key。\n"
                           "      转换前请关闭练习程序。\n"
-                          "  bankbuilder check 源文件夹\n"
+                          "  %1 check 源文件夹\n"
                           "      只检查源文件，不生成任何文件；通过时列出每章各题型的题数和分数（按设置中的\n"
-                          "      每题分值）以及每章占题库的比例。");
+                          "      每题分值）以及每章占题库的比例。")
+        .arg(QCoreApplication::applicationName());
 }
 
 int usageError(const QString& why)

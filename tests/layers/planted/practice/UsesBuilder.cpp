@@ -1,0 +1,2 @@
+// Planted: only app may use the bank builder.
+#include "builder/SourceReader.h"
