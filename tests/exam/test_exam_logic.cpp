@@ -455,6 +455,10 @@ void TestExamLogic::firstHandInMarksOnceAndRaisesCountersOnce()
     QVERIFY(first.markedNow);
     QVERIFY2(first.statisticsSaved, qPrintable(first.error));
     QVERIFY(ctx.session.ExamMarked);
+    // Nothing is left pending once the counters are in the bank: no later hand-in or end of the exam
+    // writes them again.
+    QVERIFY(!ctx.session.StatisticsPending);
+    QVERIFY(ctx.session.MarkedAnswers.isEmpty());
     QCOMPARE(ctx.score.ElapsedText, QStringLiteral("1:05:09"));
     QCOMPARE(ctx.score.FirstScore, 6.0f);
     QCOMPARE(ctx.score.AnsweredCount, 5);
@@ -526,6 +530,7 @@ void TestExamLogic::failedWriteLeavesNoCounterRaised()
     QVERIFY(!first.statisticsSaved);
     QVERIFY(!first.error.isEmpty());
     QCOMPARE(rig.counters(), before);
+    QVERIFY(ctx.session.StatisticsPending);
     // Marking itself stands: the score and the time of the first hand-in.
     QVERIFY(ctx.session.ExamMarked);
     QCOMPARE(ctx.score.FirstScore, 6.0f);
@@ -541,6 +546,7 @@ void TestExamLogic::failedWriteLeavesNoCounterRaised()
     rig.answer({"1", "2", "4", "13", "2", "134"});
     rig.executeElsewhere(QStringLiteral("drop trigger refuse_marking"));
     QVERIFY(MarkAtHandIn(ctx, 700).statisticsSaved);
+    QVERIFY(!ctx.session.StatisticsPending);
     auto expected = before;
     for (int id : {101, 103, 104, 106})
         expected[id] = {before[id].first + 1, before[id].second + 1};
