@@ -202,6 +202,8 @@ class BuilderTest : public QObject {
     void aDataFileInUseIsOneProblem();
     void aFolderThatCannotBeWrittenIsNamed();
     void bodyTableNamesAreReserved();
+    void programTableNamesAreReserved_data();
+    void programTableNamesAreReserved();
     void chapterShapes_data();
     void chapterShapes();
     void shapeReport_data();
@@ -1157,6 +1159,25 @@ void BuilderTest::bodyTableNamesAreReserved()
     QVERIFY2(problems.join(u'\n').contains(QStringLiteral("题库表名“cwkjzt13_body”是保留的名字")),
              qPrintable(problems.join(u'\n')));
     QVERIFY2(problems.join(u'\n').contains(QStringLiteral("太长（最多59个字符）")), qPrintable(problems.join(u'\n')));
+}
+
+void BuilderTest::programTableNamesAreReserved_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const char* name : {"zhang", "ZHANG", "examresume", "ExamResumeAnswer", "regid", "score", "sqlite_x"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A bank named like one of the program's own tables would be taken for it (a resume record the first
+// start clears as damaged, the chapter list): refused by name.
+void BuilderTest::programTableNamesAreReserved()
+{
+    QFETCH(QString, table);
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")});
+    set.banks.insert(table, set.banks.value(kBank));
+    const QString problems = validateSourceSet(set).join(u'\n');
+    QVERIFY2(problems.contains(QStringLiteral("题库表名“%1”是保留的名字").arg(table)), qPrintable(problems));
+    QVERIFY2(!problems.contains(QStringLiteral("“%1”是保留").arg(kBank)), qPrintable(problems));
 }
 
 void BuilderTest::chapterShapes_data()
