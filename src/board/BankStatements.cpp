@@ -4,18 +4,11 @@
 
 #include <QStringList>
 
-namespace {
-const QString& checked(const QString& name)
-{
-    return checkedBankName(name);
-}
-} // namespace
-
 namespace BankStatements {
 
 QString countAll(const QString& table)
 {
-    return QStringLiteral("select  Count(*) from ") + checked(table);
+    return QStringLiteral("select  Count(*) from ") + checkedBankName(table);
 }
 QString countDone(const QString& table)
 {
@@ -35,7 +28,7 @@ QString countType(const QString& table, int type, const QString& chapterFilter, 
 
 QString chapterList(const QString& chapterKey)
 {
-    return QStringLiteral("select zjh from zhang where tbn = '") + checked(chapterKey) + u'\'';
+    return QStringLiteral("select zjh from zhang where tbn = '") + checkedBankName(chapterKey) + u'\'';
 }
 
 QString countChapter(const QString& table, int chapter)
@@ -45,13 +38,13 @@ QString countChapter(const QString& table, int chapter)
 
 QString clearFlags(const QString& table)
 {
-    return QStringLiteral("update ") + checked(table) + QStringLiteral(" set havesel=0");
+    return QStringLiteral("update ") + checkedBankName(table) + QStringLiteral(" set havesel=0");
 }
 
 QString flagType(const QString& table, int type, const QString& chapterFilter, const QString& historyFilter)
 {
-    return QStringLiteral("update ") + checked(table) + QStringLiteral(" set havesel=1 where tx=%1 ").arg(type) +
-           chapterFilter + historyFilter;
+    return QStringLiteral("update ") + checkedBankName(table) +
+           QStringLiteral(" set havesel=1 where tx=%1 ").arg(type) + chapterFilter + historyFilter;
 }
 
 QString setSessionFlags(const QString& table, const QList<int>& types, const QString& chapterFilter,
@@ -62,18 +55,19 @@ QString setSessionFlags(const QString& table, const QList<int>& types, const QSt
         codes << QString::number(type);
     const QString chosen = QStringLiteral("(case when tx in (%1)").arg(codes.join(u',')) + chapterFilter +
                            historyFilter + QStringLiteral(" then 1 else 0 end)");
-    return QStringLiteral("update or fail ") + checked(table) + QStringLiteral(" set havesel=") + chosen +
+    return QStringLiteral("update or fail ") + checkedBankName(table) + QStringLiteral(" set havesel=") + chosen +
            QStringLiteral(" where havesel is not ") + chosen;
 }
 
 QString openSession(const QString& table)
 {
-    return QStringLiteral("select * from ") + checked(table) + QStringLiteral(" where havesel=1  order by tx,id ");
+    return QStringLiteral("select * from ") + checkedBankName(table) +
+           QStringLiteral(" where havesel=1  order by tx,id ");
 }
 
 QString openPaper(const QString& table, int chapter)
 {
-    return QStringLiteral("select * from ") + checked(table) + QStringLiteral(" where th= ") +
+    return QStringLiteral("select * from ") + checkedBankName(table) + QStringLiteral(" where th= ") +
            QString::number(chapter) + QStringLiteral(" order by tx,id ");
 }
 

@@ -42,7 +42,8 @@ int& count(ExamComposition& m, int index)
 
 int count(const ExamComposition& m, int index)
 {
-    return count(const_cast<ExamComposition&>(m), index);
+    const int values[Count] = {m.MNdaixt, m.MNduoxt, m.MNpaixt, m.MNbudxt, m.MNalixt};
+    return values[index];
 }
 
 float points(const ExamPoints& p, int index)

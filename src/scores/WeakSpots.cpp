@@ -12,11 +12,6 @@
 
 namespace {
 
-const QString& checkedTable(const QString& table)
-{
-    return checkedBankName(table);
-}
-
 void add(WeakSpot& s, const AnswerCell& c)
 {
     s.questions += c.questions;
@@ -90,12 +85,13 @@ QString answerCells(const QString& table)
     // Grouped in the order of the counting index (tx, th, selnum, rightnum, bz), which holds every
     // column used here: the statement walks that index once and never reads the question rows.
     return QStringLiteral("select tx, th, count(*), sum(selnum-1), sum(rightnum-1), sum(selnum>rightnum) from ") +
-           checkedTable(table) + QStringLiteral(" where selnum>1 and rightnum>=1 and rightnum<=selnum group by tx, th");
+           checkedBankName(table) +
+           QStringLiteral(" where selnum>1 and rightnum>=1 and rightnum<=selnum group by tx, th");
 }
 
 QString brokenRows(const QString& table)
 {
-    return QStringLiteral("select count(*) from ") + checkedTable(table) +
+    return QStringLiteral("select count(*) from ") + checkedBankName(table) +
            QStringLiteral(" where selnum<1 or rightnum<1 or rightnum>selnum");
 }
 

@@ -255,12 +255,18 @@ class TestAppearance : public QObject {
 
 // ---- Board layout ----
 
-void TestAppearance::everyControlOfTheBoardTakesPart_data()
+// One row for each of the three boards.
+static void everyBoardKind()
 {
     QTest::addColumn<BoardKind>("kind");
     QTest::newRow("Formlxty") << BoardKind::Formlxty;
     QTest::newRow("Formlxdt") << BoardKind::Formlxdt;
     QTest::newRow("Formcsdt") << BoardKind::Formcsdt;
+}
+
+void TestAppearance::everyControlOfTheBoardTakesPart_data()
+{
+    everyBoardKind();
 }
 
 void TestAppearance::everyControlOfTheBoardTakesPart()
@@ -432,10 +438,7 @@ void TestAppearance::nothingMovesWhileMinimised()
 
 void TestAppearance::textSizeAndWeightTouchOnlyTheReadingTexts_data()
 {
-    QTest::addColumn<BoardKind>("kind");
-    QTest::newRow("Formlxty") << BoardKind::Formlxty;
-    QTest::newRow("Formlxdt") << BoardKind::Formlxdt;
-    QTest::newRow("Formcsdt") << BoardKind::Formcsdt;
+    everyBoardKind();
 }
 
 void TestAppearance::textSizeAndWeightTouchOnlyTheReadingTexts()
