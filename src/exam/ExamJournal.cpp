@@ -153,12 +153,12 @@ int ExamResumeRecord::secondsLeft() const
 
 std::optional<ExamResumeRecord> ReadExamResumeRecord(Connection& db)
 {
-    const int tables = db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                                "lower(name) in ('examresume', 'examresumeanswer')"))
-                           .toInt();
-    if (tables == 0)
+    const ExamResumeTables tables = examResumeTables(db);
+    // A table of that name with other columns is no record of this program's (and not the program's
+    // to clear): there is no exam to take up.
+    if (!tables.present || !tables.foreign.isEmpty())
         return std::nullopt;
-    if (tables != 2)
+    if (!tables.complete)
         throw damaged(QStringLiteral("缺少一部分"));
 
     ExamResumeRecord r;
