@@ -449,13 +449,15 @@ void TestApp::quitEndsTheProgram()
 
 void TestApp::unreadableSettingsStopInOrder_data()
 {
-    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open
+    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open,
+                                     // 5 no settings table
     QTest::addColumn<QString>("cause");
     QTest::newRow("score.dat missing") << 0 << QStringLiteral("找不到数据文件");
     QTest::newRow("score.dat no data file") << 1 << QStringLiteral("数据库密码与密钥文件不符");
     QTest::newRow("regid without a row") << 2 << QStringLiteral("没有记录");
     QTest::newRow("score.dat held by another program") << 3 << QStringLiteral("正被其他程序占用");
     QTest::newRow("score.dat cannot be opened") << 4 << QStringLiteral("无法打开数据文件");
+    QTest::newRow("regid gone") << 5 << QStringLiteral("中没有数据表“regid”");
 }
 
 // The board says why in the words of the cause (a held file is not called damaged) and the program
@@ -481,8 +483,12 @@ void TestApp::unreadableSettingsStopInOrder()
         holder.open(file, rig.data.keys().databaseKey);
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
-    } else {
+    } else if (damage == 4) {
         QVERIFY(QDir().mkdir(file + QStringLiteral("-shm")));
+    } else {
+        Connection c;
+        c.open(file, rig.data.keys().databaseKey);
+        c.executeRaw(QStringLiteral("drop table regid"));
     }
 
     QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
@@ -492,6 +498,7 @@ void TestApp::unreadableSettingsStopInOrder()
     QCOMPARE(rig.hub->exitCodes, QList<int>{1});
     QCOMPARE(rig.desk.messages.size(), 1);
     QVERIFY2(rig.desk.messages[0].text.contains(cause), qPrintable(rig.desk.messages[0].text));
+    QVERIFY2(rig.desk.messages[0].text.contains(QDir::toNativeSeparators(file)), qPrintable(rig.desk.messages[0].text));
     QVERIFY(!rig.desk.messages[0].text.contains(QStringLiteral("损坏")));
     QVERIFY(hasChinese(rig.desk.messages[0].title));
 }

@@ -283,6 +283,7 @@ class TestSelection : public QObject {
     void assemblyLeavesExactlyTheChosenFlags();
     void assemblyIsAllOrNothing();
     void damagedBankIsToldAsDamagedAndNothingIsWritten();
+    void bankWithoutItsTextsOpensNoBoard();
     void assemblyMatchesTheReferenceStatements_data();
     void assemblyMatchesTheReferenceStatements();
     void assemblyIsOneTransaction();
@@ -1095,6 +1096,29 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
     rig.ctx().session.SessionPaper.reset();
     CloseQuestionBankStore(rig.ctx());
     QCOMPARE(fileBytes(file), before);
+}
+
+// A bank whose body table is gone would show empty questions on a board whose clock runs: the file
+// and the missing table are named, and no board opens.
+void TestSelection::bankWithoutItsTextsOpensNoBoard()
+{
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")}, {q(1, 1, 1, QStringLiteral("1"), 1, 1)}));
+    const QString file = rig.ctx().bankFile();
+    {
+        Connection c;
+        c.open(file, rig.ctx().keys.databaseKey);
+        c.executeRaw(QStringLiteral("drop table cwkjzt13_body"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    const QString text = rig.desk.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("数据文件已损坏")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("“cwkjzt13_body”不见了")), qPrintable(text));
+    QVERIFY(!rig.lastBoard);
+    QVERIFY(rig.selection());
 }
 
 // Counts, flags, the session's order and its keys are those the statements of the statement table
