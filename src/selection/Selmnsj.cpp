@@ -170,6 +170,8 @@ void Selmnsj::Form_Load()
         Label5[0]->setText(QStringLiteral("全部试题（%1）").arg(m_sel.BankTotal));
         Label1->setText(SmartSelection::selectedCountLine(m_sel.BankTotal));
         m_loaded = true;
+        if (const QString notice = m_sel.unknownTypeNotice(); !notice.isEmpty())
+            report(notice);
     } catch (const StoreError& e) {
         report(e.message());
     }

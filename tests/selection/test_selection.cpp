@@ -284,6 +284,7 @@ class TestSelection : public QObject {
     void assemblyIsAllOrNothing();
     void damagedBankIsToldAsDamagedAndNothingIsWritten();
     void bankWithoutItsTextsOpensNoBoard();
+    void questionsOfAnUnknownTypeAreTold();
     void assemblyMatchesTheReferenceStatements_data();
     void assemblyMatchesTheReferenceStatements();
     void assemblyIsOneTransaction();
@@ -1119,6 +1120,27 @@ void TestSelection::bankWithoutItsTextsOpensNoBoard()
     QVERIFY2(text.contains(QStringLiteral("“cwkjzt13_body”不见了")), qPrintable(text));
     QVERIFY(!rig.lastBoard);
     QVERIFY(rig.selection());
+}
+
+// A question whose type the program does not know counts in the bank's total but is never drawn: the
+// window says so once when it opens; the counts it shows stay those of the bank.
+void TestSelection::questionsOfAnUnknownTypeAreTold()
+{
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")},
+                           {q(1, 1, 1, QStringLiteral("1"), 1, 1), q(2, 1, 1, QStringLiteral("2"), 1, 1),
+                            q(3, 3, 1, QStringLiteral("1"), 1, 1)}));
+    {
+        Connection c;
+        c.open(rig.ctx().bankFile(), rig.ctx().keys.databaseKey);
+        c.executeRaw(QStringLiteral("update cwkjzt13 set tx = 4 where id = 2"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.startsWith(QStringLiteral("题库中有1道题的题型不是本程序认识的")),
+             qPrintable(rig.desk.messages[0].text));
+    QVERIFY(s->windowTitle().contains(QStringLiteral("共3题")));
+    QCOMPARE(s->Label1->text(), SmartSelection::selectedCountLine(3));
 }
 
 // Counts, flags, the session's order and its keys are those the statements of the statement table
