@@ -171,3 +171,8 @@ QString chapterSheetName()
 {
     return QStringLiteral("章节");
 }
+
+QString settingsSheetName()
+{
+    return QStringLiteral("设置");
+}

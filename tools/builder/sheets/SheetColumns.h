@@ -48,3 +48,4 @@ const SheetColumn* columnForHeader(const QString& header);
 QString questionSheetName(); // "题目"
 QString helpSheetName();     // "说明"
 QString chapterSheetName();  // "章节"
+QString settingsSheetName(); // "设置": the settings record, one row per column of regid

@@ -33,6 +33,7 @@ class Problems {
     }
     bool full() const { return m_list.size() >= m_limit; }
     bool isEmpty() const { return m_list.isEmpty(); }
+    int size() const { return int(m_list.size()); }
     [[noreturn]] void raise() const
     {
         QStringList lines = m_list;
@@ -112,6 +113,7 @@ class SheetImporter {
     std::optional<int> count(Row& r, F field, int max);
     std::optional<bool> yesNo(Row& r, F field);
     QVector<QString> chapterOrder(QHash<QString, int>& chapterRow);
+    QVector<SourceSettings> settingsRows();
 
     const SheetBook& m_book;
     const Sheet& m_sheet;
@@ -153,6 +155,7 @@ void SheetImporter::applyMerges(Sheet& sheet)
 
 bool SheetImporter::readHeader(const Sheet& sheet)
 {
+    const int before = m_problems.size();
     for (int r = 0; r < sheet.rows.size(); ++r) {
         bool any = false;
         for (const SheetCell& c : sheet.rows[r])
@@ -195,7 +198,7 @@ bool SheetImporter::readHeader(const Sheet& sheet)
     for (const SheetColumn& c : sheetColumns())
         if (c.required && !m_columnOf.contains(c.field))
             m_problems.add(rowPlace(m_headerRow), QStringLiteral("表头缺少%1列").arg(quoted(c.header)));
-    return m_problems.isEmpty();
+    return m_problems.size() == before;
 }
 
 void SheetImporter::readRow(const Sheet& sheet, int row)
@@ -552,6 +555,79 @@ QVector<QString> SheetImporter::chapterOrder(QHash<QString, int>& chapterRow)
     return order;
 }
 
+// "设置": a header row (项目, 值, and 值2 ... for further rows of regid), then one row per column of the
+// settings record; columns left out keep their defaults. Without the sheet: one row of defaults.
+QVector<SourceSettings> SheetImporter::settingsRows()
+{
+    const Sheet* listed = nullptr;
+    for (const Sheet& s : m_book.sheets)
+        if (&s != &m_sheet && s.name == settingsSheetName())
+            listed = &s;
+    if (!listed)
+        return {SourceSettings{}};
+    const QString label = QStringLiteral("工作表%1").arg(quoted(listed->name));
+    const int columns = listed->rows.isEmpty() ? 0 : int(listed->rows[0].size());
+    if (columns < 2 || listed->cell(0, 0).text.trimmed() != u"项目") {
+        m_problems.add(label, QStringLiteral("第一行应为“项目”“值”，其下每行一个设置项"));
+        return {};
+    }
+    QVector<SourceSettings> rows(columns - 1);
+    QSet<QString> seen;
+    for (int r = 1; r < listed->rows.size(); ++r) {
+        const QString name = listed->cell(r, 0).text.trimmed();
+        if (name.isEmpty())
+            continue;
+        const SettingsColumn* column = nullptr;
+        for (const SettingsColumn& c : settingsColumns())
+            if (name == QLatin1String(c.name))
+                column = &c;
+        if (!column) {
+            m_problems.add(QStringLiteral("%1 第%2行 A列").arg(label).arg(r + 1),
+                           QStringLiteral("设置项%1不认得（可用：%2）")
+                               .arg(quoted(name), settingsColumnNames().join(QStringLiteral("、"))));
+            continue;
+        }
+        if (seen.contains(name)) {
+            m_problems.add(QStringLiteral("%1 第%2行 A列").arg(label).arg(r + 1),
+                           QStringLiteral("设置项%1重复").arg(quoted(name)));
+            continue;
+        }
+        seen.insert(name);
+        for (int k = 0; k < rows.size(); ++k) {
+            const SheetCell& cell = listed->cell(r, k + 1);
+            const QString text = cell.text.trimmed();
+            const QString place =
+                QStringLiteral("%1 第%2行 %3列（%4）").arg(label).arg(r + 1).arg(columnName(k + 1), name);
+            if (cell.kind == SheetCell::Kind::Date || cell.kind == SheetCell::Kind::Error || cell.formulaNoValue) {
+                m_problems.add(place, QStringLiteral("不是可用的值（%1）").arg(cell.text));
+                continue;
+            }
+            if (text.isEmpty() && column->kind != SettingsColumn::Kind::Text)
+                continue;
+            QVariant value;
+            bool ok = true;
+            switch (column->kind) {
+            case SettingsColumn::Kind::Count:
+            case SettingsColumn::Kind::Colour:
+                value = text.toInt(&ok);
+                break;
+            case SettingsColumn::Kind::Real:
+                value = text.toDouble(&ok);
+                break;
+            case SettingsColumn::Kind::Text:
+                value = cell.text; // as typed: the brand lines keep their spaces
+                break;
+            }
+            if (!ok) {
+                m_problems.add(place, QStringLiteral("%1不是数字").arg(quoted(text)));
+                continue;
+            }
+            setSettingsValue(rows[k], *column, value);
+        }
+    }
+    return rows;
+}
+
 SourceSet SheetImporter::run()
 {
     Sheet sheet = m_sheet; // merged ranges are filled in a copy
@@ -628,6 +704,7 @@ SourceSet SheetImporter::run()
     // Chapters in their order; the stems unique, spaces aside.
     QHash<QString, int> chapterRow;
     const QVector<QString> chapters = chapterOrder(chapterRow);
+    const QVector<SourceSettings> settings = settingsRows();
     QHash<QString, int> stemRow;
     for (Row& r : m_rows) {
         r.q.th = int(chapters.indexOf(r.values.value(F::Chapter))) + 1;
@@ -646,7 +723,7 @@ SourceSet SheetImporter::run()
     SourceSet set;
     for (const QString& name : chapters)
         set.chapters.append({m_options.chapterKey, name});
-    set.settings.append(SourceSettings{});
+    set.settings = settings;
     QVector<SourceQuestion>& questions = set.banks[m_options.table];
     questions.reserve(m_rows.size());
     for (const Row& r : std::as_const(m_rows))

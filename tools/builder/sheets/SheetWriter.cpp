@@ -576,6 +576,24 @@ WorkbookExport writeBankWorkbook(const SourceSet& set, const QString& path, bool
         w.text(c, 0, 0, QStringLiteral("章节"));
         for (int i = 0; i < chapters.size(); ++i)
             w.text(c, i + 1, 0, chapters[i]);
+        lxw_worksheet* st = w.sheet(settingsSheetName());
+        worksheet_set_column(st, 0, 0, 12, w.plainFormat());
+        worksheet_set_column(st, 1, lxw_col_t(set.settings.size()), 30, w.plainFormat());
+        w.text(st, 0, 0, QStringLiteral("项目"));
+        for (int k = 0; k < set.settings.size(); ++k)
+            w.text(st, 0, k + 1, k == 0 ? QStringLiteral("值") : QStringLiteral("值%1").arg(k + 1));
+        int row = 1;
+        for (const SettingsColumn& column : settingsColumns()) {
+            w.text(st, row, 0, QLatin1String(column.name));
+            for (int k = 0; k < set.settings.size(); ++k) {
+                const QVariant v = settingsValue(set.settings[k], column);
+                if (column.kind == SettingsColumn::Kind::Text)
+                    w.text(st, row, k + 1, v.toString());
+                else
+                    w.number(st, row, k + 1, v.toDouble());
+            }
+            ++row;
+        }
         w.helpSheet();
         w.close();
     });
