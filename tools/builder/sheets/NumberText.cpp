@@ -99,6 +99,44 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
+// "2.675" rounded half up to 2 decimals: "2.68"; empty for a text with an exponent.
+QString roundedDecimal(const QString& general, int decimals)
+{
+    if (general.contains(u'e') || general.contains(u'E'))
+        return QString();
+    const bool negative = general.startsWith(u'-');
+    QString digits = negative ? general.mid(1) : general;
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) {
+        point = digits.size();
+        digits += u'.';
+    }
+    digits += QString(decimals + 1, u'0'); // room to round
+    const bool up = digits[point + 1 + decimals] >= u'5';
+    QString kept = digits.left(point + 1 + decimals);
+    if (decimals == 0)
+        kept.chop(1); // the point
+    if (up) {
+        int i = int(kept.size()) - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == u'.')
+                continue;
+            if (kept[i] == u'9') {
+                kept[i] = u'0';
+                continue;
+            }
+            kept[i] = QChar(kept[i].unicode() + 1);
+            break;
+        }
+        if (i < 0)
+            kept.prepend(u'1');
+    }
+    bool zero = true;
+    for (QChar c : std::as_const(kept))
+        zero = zero && (c == u'0' || c == u'.');
+    return (negative && !zero ? QStringLiteral("-") : QString()) + kept;
+}
+
 } // namespace
 
 QString formattedNumberText(double value, const QString& formatCode)
@@ -147,9 +185,11 @@ QString formattedNumberText(double value, const QString& formatCode)
     double v = negativeSection ? std::fabs(value) : value;
     for (int i = 0; i < percents; ++i)
         v *= 100;
-    // Round to the decimals shown, through the General form so that 2.675 under "0.00" shows 2.68.
-    const double cleaned = generalNumberText(v).toDouble();
-    QString fixed = QString::number(cleaned, 'f', maxDecimals);
+    // Round to the decimals shown on the General form's digits, so that 2.675 under "0.00" shows 2.68
+    // as in the spreadsheet (the binary 2.675 lies just below it).
+    QString fixed = roundedDecimal(generalNumberText(v), maxDecimals);
+    if (fixed.isEmpty())
+        fixed = QString::number(v, 'f', maxDecimals);
     if (fixed.startsWith(u'-') && fixed.toDouble() == 0)
         fixed.remove(0, 1);
     const bool negative = fixed.startsWith(u'-');

@@ -635,7 +635,7 @@ SourceSet SheetImporter::run()
     if (!readHeader(sheet))
         m_problems.raise();
     const int total = int(sheet.rows.size());
-    for (int row = m_headerRow + 1; row < total && !m_problems.full(); ++row) {
+    for (int row = m_headerRow + 1; row < total; ++row) {
         readRow(sheet, row);
         if (m_options.progress && row % 500 == 0)
             m_options.progress(row, total);

@@ -450,6 +450,8 @@ WorkbookExport writeBankWorkbook(const SourceSet& set, const QString& path, bool
 
     // Pictures: one file per distinct picture, named after the first question showing it.
     const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        failWriting(path, QStringLiteral("无法建立文件夹"));
     const QString folderName = pictureFolderName(path);
     const QString folder = info.absoluteDir().filePath(folderName);
     QHash<QByteArray, QString> pictureNames;
