@@ -95,22 +95,38 @@ void SheetsTest::numbersAsShown_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("option 90.4 saved with 17 digits") << 90.400000000000006 << "General" << "90.4";
-    QTest::newRow("=0.1+0.2") << 0.1 + 0.2 << "General" << "0.3";
-    QTest::newRow("whole number") << 1.0 << "General" << "1";
-    QTest::newRow("large whole number") << 123456789012.0 << "General" << "123456789012";
-    QTest::newRow("small") << 0.000012 << "General" << "0.000012";
-    QTest::newRow("two decimals") << 12.5 << "0.00" << "12.50";
-    QTest::newRow("two decimals rounded up") << 2.675 << "0.00" << "2.68";
-    QTest::newRow("percent") << 0.15 << "0%" << "15%";
-    QTest::newRow("percent with decimals") << 0.1234 << "0.0%" << "12.3%";
-    QTest::newRow("thousands") << 1234567.0 << "#,##0" << "1,234,567";
-    QTest::newRow("thousands with decimals") << -1234.5 << "#,##0.00" << "-1,234.50";
-    QTest::newRow("negative section") << -3.0 << "0.00;(0.00)" << "(3.00)";
-    QTest::newRow("quoted unit") << 5.0 << "0.0\"元\"" << "5.0元";
-    QTest::newRow("optional decimals") << 3.1 << "0.##" << "3.1";
-    QTest::newRow("text format") << 42.0 << "@" << "42";
-    QTest::newRow("scientific falls back") << 1500.0 << "0.00E+00" << "1500";
+    QTest::newRow("option 90.4 saved with 17 digits") << 90.400000000000006 << "General"
+                                                      << "90.4";
+    QTest::newRow("=0.1+0.2") << 0.1 + 0.2 << "General"
+                              << "0.3";
+    QTest::newRow("whole number") << 1.0 << "General"
+                                  << "1";
+    QTest::newRow("large whole number") << 123456789012.0 << "General"
+                                        << "123456789012";
+    QTest::newRow("small") << 0.000012 << "General"
+                           << "0.000012";
+    QTest::newRow("two decimals") << 12.5 << "0.00"
+                                  << "12.50";
+    QTest::newRow("two decimals rounded up") << 2.675 << "0.00"
+                                             << "2.68";
+    QTest::newRow("percent") << 0.15 << "0%"
+                             << "15%";
+    QTest::newRow("percent with decimals") << 0.1234 << "0.0%"
+                                           << "12.3%";
+    QTest::newRow("thousands") << 1234567.0 << "#,##0"
+                               << "1,234,567";
+    QTest::newRow("thousands with decimals") << -1234.5 << "#,##0.00"
+                                             << "-1,234.50";
+    QTest::newRow("negative section") << -3.0 << "0.00;(0.00)"
+                                      << "(3.00)";
+    QTest::newRow("quoted unit") << 5.0 << "0.0\"元\""
+                                 << "5.0元";
+    QTest::newRow("optional decimals") << 3.1 << "0.##"
+                                       << "3.1";
+    QTest::newRow("text format") << 42.0 << "@"
+                                 << "42";
+    QTest::newRow("scientific falls back") << 1500.0 << "0.00E+00"
+                                           << "1500";
 }
 
 void SheetsTest::numbersAsShown()
@@ -193,21 +209,36 @@ void SheetsTest::refusals_data()
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("reason");
     const QString s = QStringLiteral("工作表“题目” ");
-    QTest::newRow("date typed by mistake") << s + "第2行 E列（A）" << "是日期（2025-01-02）";
-    QTest::newRow("error value") << s + "第3行 F列（B）" << "是错误值#DIV/0!（公式计算出错）";
-    QTest::newRow("hidden row") << s + "第4行" << "是隐藏的行，却有内容";
-    QTest::newRow("merged across columns") << s + "第5行 E列" << "E5:F5是跨列合并的单元格";
-    QTest::newRow("unknown type") << s + "第6行 B列（题型）" << "题型“填空”不认得";
-    QTest::newRow("answer not an option") << s + "第7行 J列（答案）" << "答案“F”中的“F”不是选项字母A～E";
-    QTest::newRow("two answers for one") << s + "第8行 J列（答案）" << "单选题只能有一个答案";
-    QTest::newRow("multiple choice without E") << s + "第9行 I列（E）" << "多选题应有A～E五个选项";
-    QTest::newRow("true/false answer") << s + "第10行 J列（答案）" << "判断题的答案“可能”";
-    QTest::newRow("case of one question") << s + "第11行 M列（案例）" << "只有一道题";
-    QTest::newRow("same stem, spaces aside") << s + "第12行 D列（题干）" << "题干与第7行相同";
-    QTest::newRow("missing picture") << s + "第13行 O列（图片）" << "图片文件“missing.png”不存在";
-    QTest::newRow("character outside GBK") << s + "第14行 H列（D）" << "无法表示的字符“☃”（U+2603）";
-    QTest::newRow("column without header") << s + "第15行 P列" << "这一列没有表头";
-    QTest::newRow("id not a number") << s + "第16行 A列（题号）" << "题号“x1”不是正整数";
+    QTest::newRow("date typed by mistake") << s + "第2行 E列（A）"
+                                           << "是日期（2025-01-02）";
+    QTest::newRow("error value") << s + "第3行 F列（B）"
+                                 << "是错误值#DIV/0!（公式计算出错）";
+    QTest::newRow("hidden row") << s + "第4行"
+                                << "是隐藏的行，却有内容";
+    QTest::newRow("merged across columns") << s + "第5行 E列"
+                                           << "E5:F5是跨列合并的单元格";
+    QTest::newRow("unknown type") << s + "第6行 B列（题型）"
+                                  << "题型“填空”不认得";
+    QTest::newRow("answer not an option") << s + "第7行 J列（答案）"
+                                          << "答案“F”中的“F”不是选项字母A～E";
+    QTest::newRow("two answers for one") << s + "第8行 J列（答案）"
+                                         << "单选题只能有一个答案";
+    QTest::newRow("multiple choice without E") << s + "第9行 I列（E）"
+                                               << "多选题应有A～E五个选项";
+    QTest::newRow("true/false answer") << s + "第10行 J列（答案）"
+                                       << "判断题的答案“可能”";
+    QTest::newRow("case of one question") << s + "第11行 M列（案例）"
+                                          << "只有一道题";
+    QTest::newRow("same stem, spaces aside") << s + "第12行 D列（题干）"
+                                             << "题干与第7行相同";
+    QTest::newRow("missing picture") << s + "第13行 O列（图片）"
+                                     << "图片文件“missing.png”不存在";
+    QTest::newRow("character outside GBK") << s + "第14行 H列（D）"
+                                           << "无法表示的字符“☃”（U+2603）";
+    QTest::newRow("column without header") << s + "第15行 P列"
+                                           << "这一列没有表头";
+    QTest::newRow("id not a number") << s + "第16行 A列（题号）"
+                                     << "题号“x1”不是正整数";
 }
 
 // Every problem of the file at once, each naming its sheet, row, column and reason; nothing written.
@@ -235,15 +266,22 @@ void SheetsTest::csvEncoding_data()
     QTest::addColumn<QString>("reason");
     const QByteArray utf8 = fileBytes(fixture("filled-bom.csv")).mid(3);
     const QByteArray gbk = fileBytes(fixture("filled-gbk.csv"));
-    QTest::newRow("GBK") << gbk << "GBK" << "";
-    QTest::newRow("UTF-8 with BOM") << fileBytes(fixture("filled-bom.csv")) << "UTF-8（带BOM）" << "";
-    QTest::newRow("UTF-8") << utf8 << "UTF-8" << "";
-    QTest::newRow("neither header") << QByteArray("\xB2\xE2\xCA\xD4,x\n1,2\n") << "" << "无法确定编码";
-    QTest::newRow("GBK header, UTF-8 rows") << (gbk.left(gbk.indexOf('\n') + 1) + utf8.mid(utf8.indexOf('\n') + 1)) << ""
-                                            << "不是合法的GBK文字";
-    QTest::newRow("UTF-8 header, GBK rows") << (utf8.left(utf8.indexOf('\n') + 1) + gbk.mid(gbk.indexOf('\n') + 1)) << ""
-                                            << "第2行不是合法的UTF-8文字";
-    QTest::newRow("BOM but not UTF-8") << (QByteArray("\xEF\xBB\xBF") + gbk) << "" << "开头标明是UTF-8编码";
+    QTest::newRow("GBK") << gbk << "GBK"
+                         << "";
+    QTest::newRow("UTF-8 with BOM") << fileBytes(fixture("filled-bom.csv")) << "UTF-8（带BOM）"
+                                    << "";
+    QTest::newRow("UTF-8") << utf8 << "UTF-8"
+                           << "";
+    QTest::newRow("neither header") << QByteArray("\xB2\xE2\xCA\xD4,x\n1,2\n") << ""
+                                    << "无法确定编码";
+    QTest::newRow("GBK header, UTF-8 rows")
+        << (gbk.left(gbk.indexOf('\n') + 1) + utf8.mid(utf8.indexOf('\n') + 1)) << ""
+        << "不是合法的GBK文字";
+    QTest::newRow("UTF-8 header, GBK rows")
+        << (utf8.left(utf8.indexOf('\n') + 1) + gbk.mid(gbk.indexOf('\n') + 1)) << ""
+        << "第2行不是合法的UTF-8文字";
+    QTest::newRow("BOM but not UTF-8") << (QByteArray("\xEF\xBB\xBF") + gbk) << ""
+                                       << "开头标明是UTF-8编码";
 }
 
 void SheetsTest::csvEncoding()
@@ -261,7 +299,8 @@ void SheetsTest::csvEncoding()
     }
     QStringList problems = importProblems(path, dir.filePath("src"));
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems[0].startsWith(QStringLiteral("文件“q.csv”：")) && problems[0].contains(reason), qPrintable(problems[0]));
+    QVERIFY2(problems[0].startsWith(QStringLiteral("文件“q.csv”：")) && problems[0].contains(reason),
+             qPrintable(problems[0]));
     QVERIFY(!QFileInfo::exists(dir.filePath("src")));
 }
 
@@ -386,7 +425,8 @@ void SheetsTest::roundTrip()
     }
     // Exported again over the first, with overwrite: the same workbook contents.
     writeBankWorkbook(built2, dir.filePath("out/题库.xlsx"), true);
-    QCOMPARE(compareSourceSets(second, importedSet(dir.filePath("out/题库.xlsx"), dir.filePath("src3"))), QStringList());
+    QCOMPARE(compareSourceSets(second, importedSet(dir.filePath("out/题库.xlsx"), dir.filePath("src3"))),
+             QStringList());
 }
 
 // The commands as a person types them: template, import (a refusal exits 1 and lists the problems),

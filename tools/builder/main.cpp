@@ -84,11 +84,13 @@ void reportFailure(const QString& heading, const DrillError& e)
 }
 
 // Reads and checks the sources; nothing on failure (the problems are printed).
-std::optional<SourceSet> readSources(const QString& folder)
+std::optional<SourceSet> readSources(const QString& folder, TerminalProgress* progress = nullptr)
 {
     try {
         return readSourceFolder(folder);
     } catch (const BuildError& e) {
+        if (progress)
+            progress->finish();
         reportProblems(QStringLiteral("源文件有%1处问题，未生成任何文件："), e.message());
         return std::nullopt;
     }
@@ -96,7 +98,10 @@ std::optional<SourceSet> readSources(const QString& folder)
 
 int build(const QString& source, const QString& dataDir, bool overwrite)
 {
-    const auto set = readSources(source);
+    TerminalProgress progress; // shown when the build takes over a second
+    progress.stage(QStringLiteral("正在读取和检查源文件"));
+    const auto set = readSources(source, &progress);
+    progress.stage(QStringLiteral("正在生成数据文件"));
     if (!set)
         return Refused;
     const QDir dir(dataDir);
@@ -105,12 +110,14 @@ int build(const QString& source, const QString& dataDir, bool overwrite)
         const bool reuse = overwrite && QFileInfo::exists(keyPath);
         const StoreKeys keys = reuse ? loadStoreKeys(keyPath) : generateStoreKeys();
         writeDataFolder(*set, dataDir, keys, overwrite);
+        progress.finish();
         say(QStringLiteral("已生成数据文件：%1（%2）")
                 .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()), summary(*set)));
         say(reuse ? QStringLiteral("沿用了已有的密钥文件 %1。").arg(keyFileName())
                   : QStringLiteral("新建了密钥文件 %1（只有本用户可读），请与数据文件放在一起。").arg(keyFileName()));
         return Ok;
     } catch (const DrillError& e) {
+        progress.finish();
         reportFailure(QStringLiteral("无法生成数据文件（%1处问题）："), e);
     }
     return Refused;
@@ -167,7 +174,10 @@ int importSheet(const QString& file, const QString& sources, bool overwrite)
 int exportWorkbook(const QString& dataDir, const QString& out, bool overwrite)
 {
     try {
+        TerminalProgress progress;
+        progress.stage(QStringLiteral("正在导出工作簿"));
         const WorkbookExport done = writeBankWorkbook(readDataFolder(dataDir), out, overwrite);
+        progress.finish();
         say(QStringLiteral("已导出为工作簿：%1（题库%2共%3题，章节%4个）。成绩记录不导出。")
                 .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()), done.table)
                 .arg(done.questions)

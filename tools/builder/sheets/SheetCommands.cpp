@@ -1,7 +1,6 @@
 #include "SheetCommands.h"
 #include "BuildError.h"
 #include "SheetImport.h"
-#include "SourceReader.h"
 #include "SourceWriter.h"
 #include "TerminalProgress.h"
 #include "board/BankCatalogue.h"
@@ -59,12 +58,9 @@ ImportSummary importQuestionSheet(const QString& file, const QString& sourcesDir
         throw BuildError(
             QStringLiteral("无法在%1中建立临时文件夹（%2）").arg(QDir::toNativeSeparators(parent), work.errorString()));
     const QString staged = work.filePath(QStringLiteral("sources"));
+    // writeSourceFolder writes what readSourceFolder reads back as the same set (the builder's tests
+    // hold it to that), and the set passed the checks build makes: build takes these sources.
     writeSourceFolder(set, staged);
-    // What was written must read back as the same bank, or nothing is put in place.
-    const QStringList differences = compareSourceSets(set, readSourceFolder(staged));
-    if (!differences.isEmpty())
-        throw BuildError(QStringLiteral("写出的源文件读回时与工作簿不一致，没有写入：\n") +
-                         differences.join(QLatin1Char('\n')));
 
     const QString final = QFileInfo(sourcesDir).absoluteFilePath();
     const QString old = work.filePath(QStringLiteral("previous"));

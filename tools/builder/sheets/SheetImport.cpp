@@ -53,6 +53,24 @@ class Problems {
     bool m_more = false;
 };
 
+// The first character code page 936 cannot hold, empty when it holds the whole text (the common case
+// checked at once: the text as a whole encodes and reads back).
+QString cp936Obstacle(const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return {};
+    if (const auto bytes = encodeCp936(text)) {
+        const auto back = decodeCp936(*bytes);
+        if (back && *back == text)
+            return {};
+    }
+    const QString bad = firstUnencodableCp936(text);
+    return bad.isEmpty() ? text.left(1) : bad;
+}
+
 QString codePoint(const QString& ch)
 {
     QStringList parts;
@@ -402,7 +420,7 @@ void SheetImporter::readQuestion(Row& r)
     q.origin = rowPlace(r.row);
     // Texts: GBK first, so that every later message can quote them.
     for (auto it = r.values.cbegin(); it != r.values.cend(); ++it) {
-        const QString bad = firstUnencodableCp936(it.value());
+        const QString bad = cp936Obstacle(it.value());
         if (!bad.isEmpty())
             fail(r, it.key(),
                  QStringLiteral("含有GBK（代码页936）无法表示的字符%1（%2），程序无法保存它；请换成别的写法")
@@ -708,8 +726,9 @@ SourceSet SheetImporter::run()
     QHash<QString, int> stemRow;
     for (Row& r : m_rows) {
         r.q.th = int(chapters.indexOf(r.values.value(F::Chapter))) + 1;
+        static const QRegularExpression spaces(QStringLiteral("\\s"));
         QString stem = r.q.tm;
-        stem.remove(QRegularExpression(QStringLiteral("\\s")));
+        stem.remove(spaces);
         if (stem.isEmpty())
             continue;
         const auto seen = stemRow.constFind(stem);
@@ -730,9 +749,13 @@ SourceSet SheetImporter::run()
         questions.append(r.q);
     // What the checks above do not cover (a text over 64 KB, ...) is found by the builder's own
     // validation; its messages name the row through each question's origin.
+    // Pictures were checked above, once per file: the copy left to validate has none to decode again.
+    SourceSet unpictured = set;
+    for (SourceQuestion& q : unpictured.banks[m_options.table])
+        q.pic.reset();
     ValidationScope scope;
     scope.authored = true;
-    for (const QString& line : validateSourceSet(set, scope))
+    for (const QString& line : validateSourceSet(unpictured, scope))
         m_problems.add(line.section(QStringLiteral("："), 0, 0), line.section(QStringLiteral("："), 1));
     m_problems.raiseIfAny();
     return set;
