@@ -110,8 +110,9 @@ void BM_ImportAndBuildBaseline(benchmark::State& state)
         db.exec("begin");
         sqlite3_stmt* insert = db.prepare("insert into q values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (const SourceQuestion& q : qs) {
-            const QByteArray texts[] = {q.tm.toUtf8(), q.A.toUtf8(), q.B.toUtf8(), q.C.toUtf8(), q.D.toUtf8(),
-                                        q.E.value_or(QString()).toUtf8(), q.da.toUtf8(), q.jx.toUtf8(), q.zsd.toUtf8()};
+            const QByteArray texts[] = {q.tm.toUtf8(), q.A.toUtf8(),  q.B.toUtf8(),
+                                        q.C.toUtf8(),  q.D.toUtf8(),  q.E.value_or(QString()).toUtf8(),
+                                        q.da.toUtf8(), q.jx.toUtf8(), q.zsd.toUtf8()};
             sqlite3_bind_int(insert, 1, q.id);
             for (int i = 0; i < 9; ++i)
                 sqlite3_bind_text(insert, i + 2, texts[i].constData(), int(texts[i].size()), SQLITE_TRANSIENT);

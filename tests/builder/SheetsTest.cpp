@@ -84,6 +84,7 @@ class SheetsTest : public QObject {
     void templateImports();
     void inlineStrings();
     void problemsAreLimited();
+    void awkwardTextsKept();
     void existingSourcesKept();
     void roundTrip_data();
     void roundTrip();
@@ -359,6 +360,25 @@ void SheetsTest::problemsAreLimited()
     QVERIFY(problems[0].startsWith(QStringLiteral("文件“many.csv” 第2行 H列（答案）：")));
     QVERIFY(problems[49].startsWith(QStringLiteral("文件“many.csv” 第51行 H列（答案）：")));
     QVERIFY(problems[50].contains(QStringLiteral("只列出了前50处")));
+}
+
+// Quotes, backslashes, tabs and line breaks inside cells reach the sources and come back as typed.
+void SheetsTest::awkwardTextsKept()
+{
+    QTemporaryDir dir;
+    const QByteArray csv =
+        "题型,章节,题干,A,B,C,D,答案,解析\n"
+        "单选,\"第一章 \"\"总论\"\"\",\"第一行\n第二行\tC:\\路径\",a\\b,\"x,y\",{}, 丁 ,B,\"解析\r\n续\"\n";
+    QVERIFY(writeBytes(dir.filePath("odd.csv"), csv));
+    const SourceSet set = importedSet(dir.filePath("odd.csv"), dir.filePath("src"));
+    const SourceQuestion q = set.banks.value(kTable).value(0);
+    QCOMPARE(set.chapters.value(0).zjh, QStringLiteral("第一章 \"总论\""));
+    QCOMPARE(q.tm, QStringLiteral("第一行\n第二行\tC:\\路径"));
+    QCOMPARE(q.A, QStringLiteral("a\\b"));
+    QCOMPARE(q.B, QStringLiteral("x,y"));
+    QCOMPARE(q.C, QStringLiteral("{}"));
+    QCOMPARE(q.D, QStringLiteral("丁")); // spaces at the ends trimmed
+    QCOMPARE(q.jx, QStringLiteral("解析\n续"));
 }
 
 // A refused import leaves an earlier source folder as it was; one that passes replaces it only with

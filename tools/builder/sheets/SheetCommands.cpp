@@ -1,7 +1,7 @@
 #include "SheetCommands.h"
 #include "BuildError.h"
+#include "ImportedSources.h"
 #include "SheetImport.h"
-#include "SourceWriter.h"
 #include "TerminalProgress.h"
 #include "board/BankCatalogue.h"
 
@@ -45,7 +45,8 @@ ImportSummary importQuestionSheet(const QString& file, const QString& sourcesDir
         progress->stage(QStringLiteral("正在检查题目（行）"));
         options.progress = [progress](int done, int total) { progress->count(done, total); };
     }
-    const SourceSet set = importSheetBook(book, options);
+    ImportedLayout layout;
+    const SourceSet set = importSheetBook(book, options, &layout);
 
     if (progress)
         progress->stage(QStringLiteral("正在写入源文件"));
@@ -58,9 +59,8 @@ ImportSummary importQuestionSheet(const QString& file, const QString& sourcesDir
         throw BuildError(
             QStringLiteral("无法在%1中建立临时文件夹（%2）").arg(QDir::toNativeSeparators(parent), work.errorString()));
     const QString staged = work.filePath(QStringLiteral("sources"));
-    // writeSourceFolder writes what readSourceFolder reads back as the same set (the builder's tests
-    // hold it to that), and the set passed the checks build makes: build takes these sources.
-    writeSourceFolder(set, staged);
+    // The set passed the checks build makes, so build takes these sources.
+    writeImportedSources(set, layout, staged);
 
     const QString final = QFileInfo(sourcesDir).absoluteFilePath();
     const QString old = work.filePath(QStringLiteral("previous"));

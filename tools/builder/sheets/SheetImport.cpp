@@ -90,7 +90,7 @@ class SheetImporter {
                            : QStringLiteral("工作表%1").arg(quoted(sheet.name));
     }
 
-    SourceSet run();
+    SourceSet run(ImportedLayout* layout);
 
   private:
     struct Row {
@@ -98,6 +98,7 @@ class SheetImporter {
         QMap<F, QString> values;
         SourceQuestion q;
         QString caseLabel;
+        QString picturePath;
         bool ok = true;
         bool hasId = false;
     };
@@ -477,6 +478,7 @@ void SheetImporter::readQuestion(Row& r)
     const QString picture = r.values.value(F::Picture);
     if (!picture.isEmpty()) {
         const QString path = QDir::cleanPath(m_folder.absoluteFilePath(picture));
+        r.picturePath = path;
         auto cached = m_pictures.constFind(path);
         if (cached != m_pictures.cend()) {
             q.pic = *cached;
@@ -646,7 +648,7 @@ QVector<SourceSettings> SheetImporter::settingsRows()
     return rows;
 }
 
-SourceSet SheetImporter::run()
+SourceSet SheetImporter::run(ImportedLayout* layout)
 {
     Sheet sheet = m_sheet; // merged ranges are filled in a copy
     applyMerges(sheet);
@@ -758,6 +760,14 @@ SourceSet SheetImporter::run()
     for (const QString& line : validateSourceSet(unpictured, scope))
         m_problems.add(line.section(QStringLiteral("："), 0, 0), line.section(QStringLiteral("："), 1));
     m_problems.raiseIfAny();
+    if (layout) {
+        for (const QString& label : std::as_const(caseOrder))
+            layout->cases.append({label, cases.at(label).text});
+        for (const Row& r : std::as_const(m_rows)) {
+            layout->caseOf.append(r.caseLabel);
+            layout->pictureOf.append(r.picturePath);
+        }
+    }
     return set;
 }
 
@@ -789,7 +799,7 @@ SheetBook readQuestionFile(const QString& path)
     throw BuildError(QStringLiteral("文件%1不是 .xlsx 工作簿或 .csv 文件").arg(quoted(QFileInfo(path).fileName())));
 }
 
-SourceSet importSheetBook(const SheetBook& book, const SheetImportOptions& options)
+SourceSet importSheetBook(const SheetBook& book, const SheetImportOptions& options, ImportedLayout* layout)
 {
     const Sheet* questions = nullptr;
     for (const Sheet& s : book.sheets)
@@ -823,5 +833,5 @@ SourceSet importSheetBook(const SheetBook& book, const SheetImportOptions& optio
                 .arg(quoted(QFileInfo(book.path).fileName()), names.join(QStringLiteral("、"))));
     }
     SheetImporter importer(book, *questions, options);
-    return importer.run();
+    return importer.run(layout);
 }

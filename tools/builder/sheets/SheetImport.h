@@ -24,8 +24,16 @@ struct SheetImportOptions {
     std::function<void(int done, int total)> progress; // rows read so far
 };
 
+// How the imported questions were written, for sources a person can read: the cases they share and
+// the picture files they name. Indexes follow the bank's questions.
+struct ImportedLayout {
+    QVector<QString> caseOf;                    // the question's case label, empty for none
+    QVector<std::pair<QString, QString>> cases; // label and material, in the order first met
+    QVector<QString> pictureOf;                 // the picture file as found, empty for none
+};
+
 // Throws BuildError; pictures are read relative to the book's folder.
-SourceSet importSheetBook(const SheetBook& book, const SheetImportOptions& options);
+SourceSet importSheetBook(const SheetBook& book, const SheetImportOptions& options, ImportedLayout* layout = nullptr);
 
 // Reads a .xlsx workbook or a .csv file (other kinds are refused with what to save them as).
 // Throws BuildError.
