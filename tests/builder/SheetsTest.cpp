@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -83,6 +84,8 @@ class SheetsTest : public QObject {
     void csvEncoding();
     void templateImports();
     void inlineStrings();
+    void handMadeWorkbook_data();
+    void handMadeWorkbook();
     void problemsAreLimited();
     void awkwardTextsKept();
     void existingSourcesKept();
@@ -346,6 +349,67 @@ void SheetsTest::inlineStrings()
     QCOMPARE(set.banks.value(kTable).size(), 1);
     QCOMPARE(set.banks.value(kTable)[0].tm, QStringLiteral("内联文字的题干"));
     QCOMPARE(set.banks.value(kTable)[0].da, QStringLiteral("4"));
+}
+
+// A workbook of the fewest parts a generator may write (no shared strings, no styles, cells without
+// positions), zipped here with minizip, its question row varied.
+void SheetsTest::handMadeWorkbook_data()
+{
+    QTest::addColumn<QByteArray>("cells"); // the second row's cells after 题型, 章节, 题干, A-D
+    QTest::addColumn<QString>("problem");  // empty: imports with answer 2
+    const QByteArray text = R"(<c t="inlineStr"><is><t>)";
+    QTest::newRow("answer typed") << (text + "B</t></is></c>") << "";
+    QTest::newRow("formula with its saved value") << QByteArray(R"(<c t="str"><f>"B"</f><v>B</v></c>)") << "";
+    QTest::newRow("formula without a saved value")
+        << QByteArray("<c><f>CHAR(66)</f></c>")
+        << "工作表“题目” 第2行 H列（答案）：是公式，但文件里没有保存它的计算结果";
+    QTest::newRow("error value") << QByteArray(R"(<c t="e"><f>NA()</f><v>#N/A</v></c>)")
+                                 << "工作表“题目” 第2行 H列（答案）：是错误值#N/A";
+    QTest::newRow("boolean") << QByteArray(R"(<c t="b"><v>1</v></c>)") << "答案“TRUE”中的“T”不是选项字母A～E";
+}
+
+void SheetsTest::handMadeWorkbook()
+{
+    QFETCH(QByteArray, cells);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.xlsx");
+    auto t = [](const char* s) { return "<c t=\"inlineStr\"><is><t>" + QByteArray(s) + "</t></is></c>"; };
+    QByteArray header, row;
+    for (const char* h : {"题型", "章节", "题干", "A", "B", "C", "D", "答案"})
+        header += t(h);
+    for (const char* v : {"单选", "第一章", "手写的工作簿", "甲", "乙", "丙", "丁"})
+        row += t(v);
+    const QList<std::pair<const char*, QByteArray>> parts{
+        {"xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                            R"(<sheets><sheet name="题目" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+         R"(Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+         "<row>" +
+             header + "</row><row>" + row + cells + "</row></sheetData></worksheet>"}};
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    for (const auto& [name, bytes] : parts) {
+        QCOMPARE(
+            zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+            ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+    const QStringList problems = importProblems(path, dir.filePath("src"));
+    if (problem.isEmpty()) {
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(readSourceFolder(dir.filePath("src")).banks.value(kTable).value(0).da, QStringLiteral("2"));
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains(problem), qPrintable(problems[0]));
+    }
 }
 
 void SheetsTest::problemsAreLimited()
