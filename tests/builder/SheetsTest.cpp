@@ -69,6 +69,40 @@ int runBuilder(const QStringList& args, QString* err = nullptr)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// A workbook of the fewest parts a generator may write (no shared strings, no styles, no content
+// types), the sheet "题目" holding `rows` and then `afterData` (merged ranges), zipped with minizip.
+bool writeMinimalWorkbook(const QString& path, const QByteArray& rows, const QByteArray& afterData = {})
+{
+    const QList<std::pair<const char*, QByteArray>> parts{
+        {"xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                            R"(<sheets><sheet name="题目" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+         R"(Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows +
+             "</sheetData>" + afterData + "</worksheet>"}};
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : parts) {
+        ok = ok && zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+QByteArray inlineCell(const char* text, const char* ref = nullptr)
+{
+    const QByteArray r = ref ? QByteArray(" r=\"") + ref + "\"" : QByteArray();
+    return "<c" + r + " t=\"inlineStr\"><is><t>" + QByteArray(text) + "</t></is></c>";
+}
+
 } // namespace
 
 class SheetsTest : public QObject {
@@ -86,6 +120,7 @@ class SheetsTest : public QObject {
     void inlineStrings();
     void handMadeWorkbook_data();
     void handMadeWorkbook();
+    void mergedDownOneColumn();
     void problemsAreLimited();
     void awkwardTextsKept();
     void existingSourcesKept();
@@ -374,34 +409,12 @@ void SheetsTest::handMadeWorkbook()
     QFETCH(QString, problem);
     QTemporaryDir dir;
     const QString path = dir.filePath("hand.xlsx");
-    auto t = [](const char* s) { return "<c t=\"inlineStr\"><is><t>" + QByteArray(s) + "</t></is></c>"; };
     QByteArray header, row;
     for (const char* h : {"题型", "章节", "题干", "A", "B", "C", "D", "答案"})
-        header += t(h);
+        header += inlineCell(h);
     for (const char* v : {"单选", "第一章", "手写的工作簿", "甲", "乙", "丙", "丁"})
-        row += t(v);
-    const QList<std::pair<const char*, QByteArray>> parts{
-        {"xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                            R"(<sheets><sheet name="题目" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/workbook.xml.rels",
-         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
-         R"(Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml",
-         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-         "<row>" +
-             header + "</row><row>" + row + cells + "</row></sheetData></worksheet>"}};
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    QVERIFY(zip);
-    for (const auto& [name, bytes] : parts) {
-        QCOMPARE(
-            zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-            ZIP_OK);
-        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
-        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+        row += inlineCell(v);
+    QVERIFY(writeMinimalWorkbook(path, "<row>" + header + "</row><row>" + row + cells + "</row>"));
     const QStringList problems = importProblems(path, dir.filePath("src"));
     if (problem.isEmpty()) {
         QCOMPARE(problems, QStringList());
@@ -410,6 +423,46 @@ void SheetsTest::handMadeWorkbook()
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems[0].contains(problem), qPrintable(problems[0]));
     }
+}
+
+// A chapter and a type merged down over three questions count in each of them; a range merged over
+// two columns and two rows is refused by name.
+void SheetsTest::mergedDownOneColumn()
+{
+    QTemporaryDir dir;
+    QByteArray rows = "<row r=\"1\">";
+    for (const char* h : {"题型", "章节", "题干", "A", "B", "C", "D", "答案"})
+        rows += inlineCell(h);
+    rows += "</row>";
+    for (int r = 2; r <= 4; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\">";
+        if (r == 2)
+            rows += inlineCell("单选", "A2") + inlineCell("第二章", "B2");
+        rows += inlineCell(("题" + n).constData(), ("C" + n).constData());
+        for (const char* col : {"D", "E", "F", "G"})
+            rows += inlineCell("选项", (col + n).constData()).replace("选项", QByteArray("选项") + col);
+        rows += inlineCell("C", ("H" + n).constData()) + "</row>";
+    }
+    const QString path = dir.filePath("merged.xlsx");
+    QVERIFY(writeMinimalWorkbook(
+        path, rows, R"(<mergeCells count="2"><mergeCell ref="A2:A4"/><mergeCell ref="B2:B4"/></mergeCells>)"));
+    const SourceSet set = importedSet(path, dir.filePath("src"));
+    const QVector<SourceQuestion> qs = set.banks.value(kTable);
+    QCOMPARE(qs.size(), 3);
+    for (const SourceQuestion& q : qs) {
+        QCOMPARE(q.tx, 1);
+        QCOMPARE(q.th, 1);
+    }
+    QCOMPARE(set.chapters.size(), 1);
+    QCOMPARE(set.chapters[0].zjh, QStringLiteral("第二章"));
+
+    QVERIFY(writeMinimalWorkbook(dir.filePath("block.xlsx"), rows,
+                                 R"(<mergeCells count="1"><mergeCell ref="A2:B4"/></mergeCells>)"));
+    const QStringList problems = importProblems(dir.filePath("block.xlsx"), dir.filePath("src2"));
+    QVERIFY2(!problems.isEmpty() &&
+                 problems[0].startsWith(QStringLiteral("工作表“题目” 第2行 A列：A2:B4是跨列合并的单元格")),
+             qPrintable(problems.join('\n')));
 }
 
 void SheetsTest::problemsAreLimited()
