@@ -42,6 +42,7 @@ class Connection {
     // How long a statement waits for another program's lock before it fails as busy (2 s unless set;
     // kept across opens).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
 
     // The program's writes go through Transaction (store/Transaction.h); these are its steps, and what
     // a test uses to hold a lock as another program would.
