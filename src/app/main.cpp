@@ -56,6 +56,7 @@ int main(int argc, char* argv[])
                                                    qEnvironmentVariable("DRILL_DATA_DIR"), userDataFolder());
     ctx.dataDir = data.folder;
     ctx.pictureDir = pictureFolder(data.kind);
+    ctx.automaticBackups = true;
 
     AppHub hub(ctx, desktop);
     registerAllWindows(hub);

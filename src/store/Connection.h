@@ -27,6 +27,11 @@ class Connection {
     // Enciphers every page of the open file with `key` (PRAGMA rekey) in one transaction; the file
     // then opens with `key` only. Throws StoreError.
     void rekey(const QByteArray& key);
+    // Copies the open database, as it stood at one moment, into the new file `path` enciphered with
+    // `key` in the same page size (SQLite's online backup: this and other programs may go on writing
+    // meanwhile). The copy is checked (quick_check) before it counts. Throws StoreError; a half-made
+    // copy is removed.
+    void backupTo(const QString& path, const QByteArray& key);
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 
