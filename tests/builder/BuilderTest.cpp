@@ -1,6 +1,8 @@
 #include "BankBuilder.h"
 #include "store/BankSchema.h"
 #include "store/Connection.h"
+#include "store/DataBackup.h"
+#include "store/DataFiles.h"
 #include "store/Statement.h"
 #include "store/StoreContext.h"
 #include "store/StoreError.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -228,6 +231,8 @@ class BuilderTest : public QObject {
     void commandLine();
     void upgradeMovesBanksOfEarlierBuilds();
     void upgradeRekeysAFolderOfAnEarlierBuild();
+    void restorePutsABackupBack_data();
+    void restorePutsABackupBack();
     void upgradeStoppedAtEachStep_data();
     void upgradeStoppedAtEachStep();
     void aFullDiskIsToldAsSuch();
@@ -1431,6 +1436,76 @@ void BuilderTest::demoSourcesBuild()
         QCOMPARE(c.points, 140.0);
     }
     QCOMPARE(itemsOf(shapes[3]), (QList<int>{0, 0, 24, 0, 0}));
+}
+
+void BuilderTest::restorePutsABackupBack_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("restored") << QString();
+    QTest::newRow("the program runs on the folder") << QStringLiteral("练习程序正在使用这个数据文件夹");
+    QTest::newRow("a backup of another folder's key") << QStringLiteral("无法用这个数据文件夹的密钥文件打开");
+}
+
+// `bankbuilder restore BACKUP DATA` after test.dat was changed and score.dat damaged: both files of the
+// backup back in place, the files they replace kept beside them. Refused, with nothing changed, while
+// the program runs on the folder or when the backup does not open with the folder's key file.
+void BuilderTest::restorePutsABackupBack()
+{
+    QFETCH(QString, refusal);
+    TestData td;
+    td.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, QStringLiteral("1"))}));
+    const QString data = td.ctx().dataDir;
+    TestData other;
+    other.build(TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, QStringLiteral("1"))}));
+    const QDateTime taken(QDate(2026, 12, 7), QTime(19, 5));
+    const DataBackup backup = refusal.contains(QStringLiteral("密钥"))
+                                  ? makeBackup(other.ctx().dataDir, other.keys(), taken)
+                                  : makeBackup(data, td.keys(), taken);
+    {
+        Connection c;
+        c.open(QDir(data).filePath(bankFileName()), td.keys().databaseKey);
+        c.executeRaw(QStringLiteral("update cwkjzt13 set selnum = 5, rightnum = 3"));
+    }
+    QByteArray noise(16384, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 37 + 11) % 256);
+    {
+        QFile f(QDir(data).filePath(scoreFileName()));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(noise);
+    }
+    QLockFile program(QDir(data).filePath(runLockFileName()));
+    if (refusal.contains(QStringLiteral("正在使用")))
+        QVERIFY(program.tryLock(0));
+    const QMap<QString, QByteArray> before = folderFiles(data);
+
+    QProcess p;
+    p.start(QStringLiteral(BANKBUILDER_PATH), {"restore", backup.folder, data});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(refusal), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("数据文件没有改动")), qPrintable(err));
+        QCOMPARE(folderFiles(data), before);
+        return;
+    }
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains(QStringLiteral("已用2026年12月7日 19:05的备份恢复了 test.dat、score.dat。")),
+             qPrintable(err));
+    Connection bank;
+    bank.open(QDir(data).filePath(bankFileName()), td.keys().databaseKey);
+    QCOMPARE(bank.scalar(QStringLiteral("select selnum from cwkjzt13 where id = 1")).toInt(), 1);
+    Connection score;
+    score.open(QDir(data).filePath(scoreFileName()), td.keys().databaseKey);
+    QCOMPARE(score.scalar(QStringLiteral("select count(*) from regid")).toInt(), 1);
+    const QStringList kept = dirEntries(data).filter(QStringLiteral("-before-restore-"));
+    QCOMPARE(kept.size(), 2);
+    QVERIFY(kept[0].startsWith(QStringLiteral("score-before-restore-")));
+    QCOMPARE(fileBytes(QDir(data).filePath(kept[0])), noise);
+    QVERIFY(kept[1].startsWith(QStringLiteral("test-before-restore-")));
+    QVERIFY2(err.contains(kept[0]) && err.contains(kept[1]), qPrintable(err));
+    QCOMPARE(listBackups(data).size(), 1); // the backup stays as it was
 }
 
 QTEST_MAIN(BuilderTest)

@@ -1,5 +1,6 @@
 // bankbuilder: makes the data files of the drill program from readable JSON sources, checks sources,
 // and exports built data files back to sources. Secrets (the key, the alphabets) are never printed.
+#include "BackupRestore.h"
 #include "BankBuilder.h"
 #include "SheetCommands.h"
 #include "SheetWriter.h"
@@ -44,6 +45,10 @@ QString usageText()
                           "      打开省去几十毫秒的密钥推导）。做题统计、标记和成绩记录都保留，原文件另存为\n"
                           "      test-before-upgrade.dat、score-before-upgrade.dat、drill-before-upgrade.key。\n"
                           "      转换前请关闭练习程序。\n"
+                          "  %1 restore 备份文件夹 数据文件夹\n"
+                          "      用自动备份（数据文件夹下 backup 中按日期时间命名的文件夹）中的 test.dat、\n"
+                          "      score.dat 替换数据文件夹中的这两个文件；原文件另存为\n"
+                          "      test-before-restore-时间.dat、score-before-restore-时间.dat。请先关闭练习程序。\n"
                           "  %1 check 源文件夹\n"
                           "      只检查源文件，不生成任何文件；通过时列出每章各题型的题数和分数（按设置中的\n"
                           "      每题分值）以及每章占题库的比例。")
@@ -213,6 +218,20 @@ int upgrade(const QString& dataDir)
     return Refused;
 }
 
+int restore(const QString& backupDir, const QString& dataDir)
+{
+    try {
+        const BackupRestoreResult done = restoreBackup(backupDir, dataDir);
+        say(QStringLiteral("已用%1的备份恢复了 test.dat、score.dat。").arg(done.takenAt));
+        if (!done.keptFiles.isEmpty())
+            say(QStringLiteral("原来的文件保存为 %1。").arg(done.keptFiles.join(QStringLiteral("、"))));
+        return Ok;
+    } catch (const DrillError& e) {
+        reportFailure(QStringLiteral("无法恢复（%1处问题），数据文件没有改动："), e);
+    }
+    return Refused;
+}
+
 int check(const QString& source)
 {
     const auto set = readSources(source);
@@ -273,6 +292,11 @@ int main(int argc, char** argv)
         if (args.size() != 1 || overwrite)
             return usageError(QStringLiteral("upgrade 只需要一个数据文件夹参数。"));
         return upgrade(args[0]);
+    }
+    if (command == QLatin1String("restore")) {
+        if (args.size() != 2 || overwrite)
+            return usageError(QStringLiteral("restore 需要备份文件夹和数据文件夹两个参数。"));
+        return restore(args[0], args[1]);
     }
     if (command == QLatin1String("check")) {
         if (args.size() != 1 || overwrite)
