@@ -69,7 +69,8 @@ inline QStringList unnamedControls(QWidget* window)
             problems << where(w) + QStringLiteral(": no name");
             continue;
         }
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && name != QString(b->text()).remove(u'&'))
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && !b->text().isEmpty() && name != QString(b->text()).remove(u'&'))
             problems << where(w) + QStringLiteral(": named \"%1\", caption \"%2\"").arg(name, b->text());
     }
     if (auto* board = qobject_cast<AnswerBoard*>(window)) {
@@ -100,4 +101,3 @@ inline QStringList unnamedControlsOfOpenWindows()
         const QStringList unnamed = unnamedControlsOfOpenWindows();                                                    \
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));                                                  \
     } while (false)
-
