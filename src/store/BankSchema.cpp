@@ -169,6 +169,23 @@ bool isExamResumeTable(const QString& name)
            name.compare(QLatin1String("examresumeanswer"), Qt::CaseInsensitive) == 0;
 }
 
+void createKeptScoreTable(Connection& c)
+{
+    c.executeRaw(QStringLiteral("create table if not exists keptscore (练习方式 text, 交卷时间 text, 考试科目 text, "
+                                "章节号 text, 成绩 real, 订正 real, 题量 integer, 已答 integer, 用时 text)"));
+}
+
+bool hasKeptScoreTable(Connection& c)
+{
+    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)='keptscore'"))
+               .toInt() > 0;
+}
+
+bool isProgramRecordTable(const QString& name)
+{
+    return isExamResumeTable(name) || name.compare(QLatin1String("keptscore"), Qt::CaseInsensitive) == 0;
+}
+
 QString bodyTableName(const QString& table)
 {
     return table + QStringLiteral("_body");

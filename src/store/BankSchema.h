@@ -39,6 +39,14 @@ void createExamResumeTables(Connection& c);
 void dropExamResumeTables(Connection& c);
 bool isExamResumeTable(const QString& name);
 
+// Score rows waiting for score.dat (store/ScoreRecord.h): the score table's columns, one row each.
+// Made on demand.
+void createKeptScoreTable(Connection& c);
+bool hasKeptScoreTable(Connection& c);
+// The tables of test.dat that hold the program's own records rather than a bank: the resume record
+// of a mock exam and the kept score rows.
+bool isProgramRecordTable(const QString& name);
+
 // "T_body" for the bank table T.
 QString bodyTableName(const QString& table);
 // The body table of T in this file; empty when T keeps its texts itself (the layout of earlier

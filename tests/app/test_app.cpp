@@ -14,6 +14,7 @@
 #include "store/DataFiles.h"
 #include "store/KeyFile.h"
 #include "store/ScoreRecord.h"
+#include "support/NamedControls.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
@@ -114,6 +115,7 @@ class TestApp : public QObject {
     void unreadableSettingsStopInOrder();
     void settingsGoneOnReturnStopWithAFailure();
     void startWithADamagedBankReachesTheMainBoard();
+    void startStoresTheKeptScoreRows();
     void startWithoutTheKeyFileStops_data();
     void startWithoutTheKeyFileStops();
     void closesFromTheWindowManager();
@@ -148,6 +150,9 @@ void TestApp::splashHandsOverOnce()
     QCOMPARE(splash->windowType(), Qt::SplashScreen);
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(splash->Timer1->interval(), 5000);
+    const QStringList unnamed = unnamedControls(splash);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    QCOMPARE(accessibleName(splash->Image2), QStringLiteral("进入"));
 
     // The timer's tick arrives through its timeout signal, as the event loop delivers it.
     if (clickFirst)
@@ -556,6 +561,41 @@ void TestApp::startWithADamagedBankReachesTheMainBoard()
     QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("test.dat")));
     QVERIFY(catalogue->isVisible());
     QVERIFY(rig.hub->exitCodes.isEmpty());
+}
+
+// A score row score.dat refused at the end of a session waits in test.dat; the main board stores it
+// when the program starts, says so once, and a later start has nothing to store.
+void TestApp::startStoresTheKeptScoreRows()
+{
+    Rig rig(smallBank({settingsRow(QStringLiteral("测试工作室"))}));
+    {
+        KeptScoreRow row;
+        row.mode = QStringLiteral("练习模式");
+        row.endedAt = QStringLiteral("2026-12-13 12:05:41");
+        row.bankName = QStringLiteral("财会真题");
+        row.chapterLabel = QStringLiteral("全部试题");
+        row.firstScore = 66;
+        row.questionTotal = 3;
+        row.answeredCount = 3;
+        row.elapsedText = QStringLiteral("0:01:05");
+        Connection bank;
+        bank.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
+        keepScoreRow(bank, row);
+    }
+    for (int start = 0; start < 2; ++start) {
+        rig.ctx().examResumeChecked = false;
+        QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+        QVERIFY(rig.board());
+        // The main board stores them once it is up.
+        QTRY_COMPARE(rig.desk.messages.size(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select count(*) from score")).toInt(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select 交卷时间 from score")).toString(),
+                 QStringLiteral("2026-12-13 12:05:41"));
+        QCOMPARE(rig.desk.messageTexts(),
+                 QStringList{QStringLiteral("上次没能保存的1条成绩记录，现已补存到成绩记录。")});
+        rig.hub->unload(rig.board());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void TestApp::startWithoutTheKeyFileStops_data()

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLockFile>
@@ -225,6 +226,7 @@ class BuilderTest : public QObject {
     void dataFilesNeedTheKey();
     void textsAreStoredEnciphered();
     void exportRefusesAForeignFolder();
+    void failedExportKeepsTheEarlierOne();
     void tablePictureFitsItsText();
     void tones_data();
     void tones();
@@ -733,6 +735,45 @@ void BuilderTest::exportRefusesAForeignFolder()
     const SourceSet back = readSourceFolder(earlier.path());
     QCOMPARE(back.banks.value(kBank).size(), 1);
     QVERIFY(!QFileInfo::exists(earlier.path() + "/cwkjzt13/paper1.json"));
+}
+
+// Every file under `root` with its bytes, by path relative to it.
+QMap<QString, QByteArray> folderContents(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), fileBytes(path));
+    }
+    return files;
+}
+
+// "--overwrite" on an earlier export that then fails half-way (a bank table the export cannot name,
+// after the settings and chapters are written): the earlier export is still there, whole, and nothing
+// is left beside it; a later export that works replaces it.
+void BuilderTest::failedExportKeepsTheEarlierOne()
+{
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2"), TestData::q(2, 1, 1, "1")});
+    set.settings.append(SourceSettings());
+    QTemporaryDir parent;
+    const QString out = parent.path() + "/export";
+    writeSourceFolder(set, out);
+    const QMap<QString, QByteArray> earlier = folderContents(out);
+    QVERIFY(earlier.contains(settingsFileName()));
+    QVERIFY(earlier.contains(kBank + "/questions.json"));
+
+    SourceSet failing = set;
+    failing.banks.insert(QStringLiteral("9张"), {TestData::q(3, 1, 1, "1")});
+    failing.banks[kBank].append(TestData::q(4, 1, 1, "1"));
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeSourceFolder(failing, out, true));
+    QCOMPARE(folderContents(out), earlier);
+    QCOMPARE(dirEntries(parent.path()), QStringList{QStringLiteral("export")});
+
+    set.banks[kBank].append(TestData::q(5, 1, 1, "1"));
+    writeSourceFolder(set, out, true);
+    QCOMPARE(readSourceFolder(out).banks.value(kBank).size(), 3);
+    QCOMPARE(dirEntries(parent.path()), QStringList{QStringLiteral("export")});
 }
 
 void BuilderTest::tablePictureFitsItsText()
