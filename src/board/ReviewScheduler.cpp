@@ -73,8 +73,8 @@ ReviewState ReviewScheduler::review(const std::optional<ReviewState>& before, bo
     ReviewState next;
     // A state whose memory values cannot be used (a damaged row) starts its memory afresh but keeps
     // its counts.
-    const bool usable = before && before->reviews > 0 && std::isfinite(before->stability) &&
-                        before->stability > 0 && std::isfinite(before->difficulty);
+    const bool usable = before && before->reviews > 0 && std::isfinite(before->stability) && before->stability > 0 &&
+                        std::isfinite(before->difficulty);
     if (usable) {
         const ReviewState& b = *before;
         at = std::max(at, b.lastReview);

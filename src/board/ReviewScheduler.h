@@ -44,9 +44,8 @@ class ReviewScheduler {
   public:
     using Weights = std::array<double, 17>;
     // FSRS-4.5's default weights w0..w16.
-    static constexpr Weights defaultWeights{0.4872, 1.4003, 3.7145, 13.8206, 5.1618, 1.2298,
-                                            0.8975, 0.031,  1.6474, 0.1367,  1.0461, 2.1072,
-                                            0.0793, 0.3246, 1.587,  0.2272,  2.8755};
+    static constexpr Weights defaultWeights{0.4872, 1.4003, 3.7145, 13.8206, 5.1618, 1.2298, 0.8975, 0.031, 1.6474,
+                                            0.1367, 1.0461, 2.1072, 0.0793,  0.3246, 1.587,  0.2272, 2.8755};
     static constexpr double defaultRetention = 0.9;
     static constexpr int maximumInterval = 36500;
     static constexpr qint64 secondsPerDay = 86400;

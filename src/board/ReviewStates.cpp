@@ -62,9 +62,9 @@ QStringList reviewConditions(const ReviewChoice& choice, const QString& p)
     if (choice.until > w.windowStart()) {
         const auto days = w.dayStarts();
         const QString day = QStringLiteral("(case ") + p + QStringLiteral("qid%") + QString::number(ExamWindow::Days) +
-                            QStringLiteral(" when 0 then ") + QString::number(days[0]) + QStringLiteral(" when 1 then ") +
-                            QString::number(days[1]) + QStringLiteral(" else ") + QString::number(days[2]) +
-                            QStringLiteral(" end)");
+                            QStringLiteral(" when 0 then ") + QString::number(days[0]) +
+                            QStringLiteral(" when 1 then ") + QString::number(days[1]) + QStringLiteral(" else ") +
+                            QString::number(days[2]) + QStringLiteral(" end)");
         branches << p + QStringLiteral("due>=") + exam + QStringLiteral(" and ") + p + QStringLiteral("lastreview<") +
                         windowStart + QStringLiteral(" and ") + day + u'<' + until;
     }

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int designWidth = 13200; // the review plan's column right of x = 9000
+const int designWidth = 11880; // the review plan's column right of x = 9000; fits a screen 800 wide
 const int designHeight = 10080;
 const qint32 paleGreen = 0xC0FFC0;  // RGB(192,255,192), as the score history
 const qint32 buttonPink = 0xFFC0FF; // RGB(255,192,255)
@@ -188,49 +188,50 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &ProgressWindow::Command1_Click);
 
     // The review plan, in a column of its own on the right.
-    const int planLeft = 9240;
-    const int planWidth = 3720;
+    const int planLeft = 9060;
+    const int planWidth = 2700;
     Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("复习计划"), twipsRect(planLeft, 150, planWidth, 360),
                    13, true, darkBlue);
     ExamDateLabel =
-        label(this, QStringLiteral("ExamDateLabel"), QString(), twipsRect(planLeft, 600, planWidth, 300), 10.5);
+        label(this, QStringLiteral("ExamDateLabel"), QString(), twipsRect(planLeft, 600, planWidth, 300), 9);
     ExamDateEdit = new QDateEdit(this);
     setDesignName(ExamDateEdit, QStringLiteral("ExamDateEdit"));
-    ExamDateEdit->setGeometry(twipsRect(planLeft, 960, 1860, 390));
+    ExamDateEdit->setGeometry(twipsRect(planLeft, 960, 1470, 390));
     ExamDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     ExamDateEdit->setCalendarPopup(true);
-    ExamDateEdit->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    ExamDateEdit->setFont(designFont(QStringLiteral("宋体"), 9));
     ExamDateEdit->setToolTip(QStringLiteral("选好考试日期后点“设定”"));
     Command3 = new QPushButton(QStringLiteral("设定"), this);
     setDesignName(Command3, QStringLiteral("Command3"));
-    Command3->setGeometry(twipsRect(planLeft + 1950, 960, 840, 390));
-    Command3->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    Command3->setGeometry(twipsRect(planLeft + 1530, 960, 570, 390));
+    Command3->setFont(designFont(QStringLiteral("宋体"), 9));
     Command3->setToolTip(QStringLiteral("把左边的日期设为考试日期"));
     Command4 = new QPushButton(QStringLiteral("清除"), this);
     setDesignName(Command4, QStringLiteral("Command4"));
-    Command4->setGeometry(twipsRect(planLeft + 2880, 960, 840, 390));
-    Command4->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    Command4->setGeometry(twipsRect(planLeft + 2130, 960, 570, 390));
+    Command4->setFont(designFont(QStringLiteral("宋体"), 9));
     Command4->setToolTip(QStringLiteral("不再按考试日期安排复习"));
     connect(Command3, &QPushButton::clicked, this, &ProgressWindow::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &ProgressWindow::Command4_Click);
     DaysLeftLabel = label(this, QStringLiteral("DaysLeftLabel"), QString(), twipsRect(planLeft, 1470, planWidth, 330),
-                          12, true, 0x3030C0);
-    DueTodayLabel = label(this, QStringLiteral("DueTodayLabel"), QString(), twipsRect(planLeft, 1860, 1860, 300), 10.5);
+                          10.5, true, 0x3030C0);
+    DueTodayLabel =
+        label(this, QStringLiteral("DueTodayLabel"), QString(), twipsRect(planLeft, 1860, planWidth, 300), 9);
     WrongBookLabel =
-        label(this, QStringLiteral("WrongBookLabel"), QString(), twipsRect(planLeft + 1860, 1860, 1860, 300), 10.5);
+        label(this, QStringLiteral("WrongBookLabel"), QString(), twipsRect(planLeft, 2160, planWidth, 300), 9);
     label(this, QStringLiteral("Label5"), QStringLiteral("今后每天应复习的题数"),
-          twipsRect(planLeft, 2220, planWidth, 300), 9, false, grey);
+          twipsRect(planLeft, 2520, planWidth, 300), 9, false, grey);
     PlanChart = new ReviewChart(this);
     PlanChart->setObjectName(QStringLiteral("PlanChart"));
-    PlanChart->setGeometry(twipsRect(planLeft - 60, 2520, planWidth + 60, 4560));
+    PlanChart->setGeometry(twipsRect(planLeft - 60, 2820, planWidth + 60, 4500));
     Command2 = new QPushButton(QStringLiteral("去复习"), this);
     setDesignName(Command2, QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(planLeft, 7200, 1500, 510));
+    Command2->setGeometry(twipsRect(planLeft, 7440, 1500, 510));
     Command2->setFont(designFont(QStringLiteral("宋体"), 12));
     setBackColour(Command2, buttonPink);
     connect(Command2, &QPushButton::clicked, this, &ProgressWindow::Command2_Click);
     PlanNote =
-        label(this, QStringLiteral("PlanNote"), QString(), twipsRect(planLeft, 7800, planWidth, 1500), 9, false, grey);
+        label(this, QStringLiteral("PlanNote"), QString(), twipsRect(planLeft, 8040, planWidth, 1290), 9, false, grey);
     PlanNote->setWordWrap(true);
     PlanNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

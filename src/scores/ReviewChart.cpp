@@ -69,7 +69,8 @@ void ReviewChart::paintEvent(QPaintEvent*)
         if (n > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(i == 0 ? QColor(226, 96, 76) : QColor(90, 140, 200));
-            p.drawRoundedRect(QRectF(barLeft, top + 3, std::max<qreal>(2, barSpace * n / busiest), rowHeight - 6), 2, 2);
+            p.drawRoundedRect(QRectF(barLeft, top + 3, std::max<qreal>(2, barSpace * n / busiest), rowHeight - 6), 2,
+                              2);
         }
         p.setPen(QColor(40, 40, 40));
         p.drawText(QRectF(barLeft + barSpace, top, countWidth, rowHeight), Qt::AlignRight | Qt::AlignVCenter,

@@ -16,7 +16,7 @@ struct ReviewPlan {
     static constexpr int Days = 14;
 
     std::optional<QDate> examDate;
-    int daysLeft = -1; // days from today to the exam day (0: today); -1 without a date or after it
+    int daysLeft = -1;   // days from today to the exam day (0: today); -1 without a date or after it
     QVector<QDate> days; // today first
     QVector<int> due;    // per day; today's count holds every question overdue
     int wrongBook = 0;

@@ -8,8 +8,9 @@ namespace {
 
 bool hasTable(Connection& c, const QString& name)
 {
-    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"),
-                    {name})
+    return c.scalar(
+                QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"),
+                {name})
                .toInt() > 0;
 }
 
@@ -61,7 +62,8 @@ std::optional<QDate> ReadExamDate(StoreContext& ctx)
         return std::nullopt;
     const QDate date = QDate::fromString(stored.toString().trimmed(), Qt::ISODate);
     if (!date.isValid())
-        throw StoreError(QStringLiteral("考试日期记录已损坏：“%1”不是日期（%2）。").arg(stored.toString(), ctx.scoreFile()));
+        throw StoreError(
+            QStringLiteral("考试日期记录已损坏：“%1”不是日期（%2）。").arg(stored.toString(), ctx.scoreFile()));
     return date;
 }
 

@@ -15,7 +15,8 @@ struct StoreContext;
 // row (qid, the key its counters are raised by). Times are seconds since the epoch.
 //   reviewstate (bank, qid, stability, difficulty, due, lastreview, reviews, lapses, streak)
 // with an index over (bank, due, lastreview) for what is due, and one over the wrong-question book
-// alone (lapses>0 and streak<3, the condition its statements name). Does nothing when the table is there. Throws StoreError.
+// alone (lapses>0 and streak<3, the condition its statements name). Does nothing when the table is there. Throws
+// StoreError.
 void createReviewTable(Connection& bank);
 bool hasReviewTable(Connection& bank);
 // The name of a table this program keeps beside the banks in test.dat (a bank may not be named so).

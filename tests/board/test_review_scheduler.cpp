@@ -67,19 +67,19 @@ void TestReviewScheduler::intervalsOfAnswerSequences_data()
     QTest::newRow("again, good") << "ag" << QList<int>{} << QList<int>{1, 2} << 2.422474 << 7.507029;
     QTest::newRow("again twice") << "aa" << QList<int>{} << QList<int>{1, 1} << 0.327360 << 9.246384;
     QTest::newRow("good, again, good") << "gag" << QList<int>{} << QList<int>{4, 1, 4} << 3.759101 << 6.772169;
-    QTest::newRow("a lapse after fifteen days") << "gga" << QList<int>{} << QList<int>{4, 15, 3} << 3.151173
-                                                << 6.826089;
-    QTest::newRow("a lapse, then good three times") << "gaggg" << QList<int>{} << QList<int>{4, 1, 4, 12, 33}
-                                                    << 32.922166 << 6.598808;
+    QTest::newRow("a lapse after fifteen days")
+        << "gga" << QList<int>{} << QList<int>{4, 15, 3} << 3.151173 << 6.826089;
+    QTest::newRow("a lapse, then good three times")
+        << "gaggg" << QList<int>{} << QList<int>{4, 1, 4, 12, 33} << 32.922166 << 6.598808;
     // Answered again the same day: R = 1, so a success leaves S as it was.
     QTest::newRow("good twice the same day") << "gg" << QList<int>{0, 0} << QList<int>{4, 4} << 3.7145 << 5.123676;
     // Late by 26 days the success counts for more.
-    QTest::newRow("good, good thirty days later") << "gg" << QList<int>{0, 30} << QList<int>{4, 54} << 54.463965
-                                                  << 5.123676;
+    QTest::newRow("good, good thirty days later")
+        << "gg" << QList<int>{0, 30} << QList<int>{4, 54} << 54.463965 << 5.123676;
     // Forgotten a month later from S = 0.4872: the lapse formula gives 0.805, the cap keeps 0.4872 (the
     // uncapped run would give 1, 1, 2).
-    QTest::newRow("again, again a month later, good") << "aag" << QList<int>{0, 30, 1} << QList<int>{1, 1, 1}
-                                                      << 1.491677 << 9.081638;
+    QTest::newRow("again, again a month later, good")
+        << "aag" << QList<int>{0, 30, 1} << QList<int>{1, 1, 1} << 1.491677 << 9.081638;
 }
 
 void TestReviewScheduler::intervalsOfAnswerSequences()
@@ -180,20 +180,20 @@ void TestReviewScheduler::examWindow_data()
     QTest::addColumn<QDate>("seenDay");
 
     const QDate exam(2027, 3, 20);
-    QTest::newRow("due well before the exam stays") << QDate(2027, 3, 1) << QDate(2027, 2, 20) << qint64(30)
-                                                    << QDate(2027, 3, 1);
-    QTest::newRow("due in the last days stays") << QDate(2027, 3, 18) << QDate(2027, 3, 1) << qint64(30)
-                                                << QDate(2027, 3, 18);
-    QTest::newRow("due on the exam day: key 30 to 03-17") << exam << QDate(2027, 3, 1) << qint64(30)
-                                                          << QDate(2027, 3, 17);
-    QTest::newRow("due after the exam: key 31 to 03-18") << QDate(2027, 5, 1) << QDate(2027, 3, 1) << qint64(31)
-                                                         << QDate(2027, 3, 18);
-    QTest::newRow("due after the exam: key 32 to 03-19") << QDate(2027, 5, 1) << QDate(2027, 3, 1) << qint64(32)
-                                                         << QDate(2027, 3, 19);
+    QTest::newRow("due well before the exam stays")
+        << QDate(2027, 3, 1) << QDate(2027, 2, 20) << qint64(30) << QDate(2027, 3, 1);
+    QTest::newRow("due in the last days stays")
+        << QDate(2027, 3, 18) << QDate(2027, 3, 1) << qint64(30) << QDate(2027, 3, 18);
+    QTest::newRow("due on the exam day: key 30 to 03-17")
+        << exam << QDate(2027, 3, 1) << qint64(30) << QDate(2027, 3, 17);
+    QTest::newRow("due after the exam: key 31 to 03-18")
+        << QDate(2027, 5, 1) << QDate(2027, 3, 1) << qint64(31) << QDate(2027, 3, 18);
+    QTest::newRow("due after the exam: key 32 to 03-19")
+        << QDate(2027, 5, 1) << QDate(2027, 3, 1) << qint64(32) << QDate(2027, 3, 19);
     QTest::newRow("seen on the window's first day, due later: the exam day")
         << QDate(2027, 4, 2) << QDate(2027, 3, 17) << qint64(32) << exam;
-    QTest::newRow("seen in the window and wrong: due the next day") << QDate(2027, 3, 19) << QDate(2027, 3, 18)
-                                                                     << qint64(30) << QDate(2027, 3, 19);
+    QTest::newRow("seen in the window and wrong: due the next day")
+        << QDate(2027, 3, 19) << QDate(2027, 3, 18) << qint64(30) << QDate(2027, 3, 19);
     QTest::newRow("seen the day before the window: brought forward")
         << QDate(2027, 3, 30) << QDate(2027, 3, 16) << qint64(31) << QDate(2027, 3, 18);
 }

@@ -10,8 +10,8 @@
 #include "board/SessionAssembly.h"
 #include "exam/ExamAssembly.h"
 #include "exam/ExamMarking.h"
-#include "practice/PracticeBoard.h"
 #include "platform/Widgets.h"
+#include "practice/PracticeBoard.h"
 #include "practice/PracticeLogic.h"
 #include "scores/Form1.h"
 #include "scores/ProgressWindow.h"
@@ -521,7 +521,8 @@ void TestReview::earlierFolderGainsTheTableAtFirstUse()
     click(s->Label6[ReviewFilters::Due]);
     QCOMPARE(s->Check3->text(), QStringLiteral("判断选择（0）"));
     rig.closeSelection();
-    QCOMPARE(rig.bankScalar(QStringLiteral("select count(*) from sqlite_master where name = 'reviewstate'")).toInt(), 0);
+    QCOMPARE(rig.bankScalar(QStringLiteral("select count(*) from sqlite_master where name = 'reviewstate'")).toInt(),
+             0);
     QCOMPARE(rig.bankScalar(QStringLiteral("select selnum from cwkjzt13 where id = 1")).toInt(), 4);
 
     // Question 2 answered wrong now: it has a state, its counters go on from where they were.
