@@ -289,15 +289,16 @@ void BM_ReviewPlanBaseline(benchmark::State& state)
 {
     ReviewData& d = data();
     const qint64 end = dayStartSeconds(fixedNow.date().addDays(ReviewPlan::Days));
-    const QByteArray days = QStringLiteral("select r.due, r.lastreview, r.qid from reviewstate r join cwkjzt13 on "
-                                           "cwkjzt13.rowid = r.qid where r.bank = 'cwkjzt13' and r.due<%1")
-                                .arg(end)
-                                .toUtf8();
+    const QByteArray days =
+        QStringLiteral("select due, lastreview, qid from reviewstate where bank = 'cwkjzt13' and due<%1")
+            .arg(end)
+            .toUtf8();
     for (auto _ : state) {
         RawEngine bank(d.ctx.bankFile(), d.ctx.keys.databaseKey, storeOpen(d.pageSize));
         bank.readAll("select count(*) from sqlite_master where type = 'table' and name = 'reviewstate'");
         bank.readAll("select count(*) from reviewstate where bank = 'cwkjzt13'");
-        bank.readAll(countSql(QStringLiteral("r.lapses>0 and r.streak<3"), QString(), bookIndex));
+        bank.readAll("select count(*) from reviewstate indexed by reviewstate_book where bank = 'cwkjzt13' and "
+                     "lapses>0 and streak<3");
         if (bank.readAll(days) == 0) {
             state.SkipWithError("nothing due");
             break;

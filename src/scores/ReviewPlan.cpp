@@ -7,7 +7,6 @@
 #include "store/Statement.h"
 
 #include <algorithm>
-#include <numeric>
 
 QVector<QDate> planDays(const QDate& today, const std::optional<QDate>& examDate)
 {
@@ -34,9 +33,15 @@ ReviewPlan readReviewPlan(Connection& db, const QString& bank, const QDateTime& 
     if (!hasReviewTable(db))
         return plan;
 
+    // The review states alone, by their indexes: the bank's rows are not read (a question keeps its
+    // row for good: the program removes none, a rebuilt bank is a new file), so a window opened on a
+    // large bank does not decipher the whole bank table for a plan.
     plan.reviewed = db.scalar(QStringLiteral("select count(*) from reviewstate where bank = ?"), {t}).toInt();
-    const auto book = countReviewByType(db, t, QString(), ReviewChoice{ReviewFilters::WrongBook, 0, std::nullopt});
-    plan.wrongBook = std::accumulate(book.begin(), book.end(), 0);
+    plan.wrongBook =
+        db.scalar(QStringLiteral("select count(*) from reviewstate indexed by reviewstate_book where bank = ? and %1")
+                      .arg(reviewCondition(ReviewChoice{ReviewFilters::WrongBook, 0, std::nullopt})),
+                  {t})
+            .toInt();
 
     // The start of each day after today up to the end of the plan: a due time before starts[i] and at
     // or after starts[i-1] falls on day i.
@@ -44,13 +49,12 @@ ReviewPlan readReviewPlan(Connection& db, const QString& bank, const QDateTime& 
     for (const QDate& d : plan.days)
         starts << dayStartSeconds(d.addDays(1));
     const std::optional<ExamWindow> window = ExamWindow::inForce(examDate, now);
-    // Every question whose due time as the learner sees it falls before the plan's end, and only those
-    // of the bank's questions (the states are read with their question, as smart selection counts them).
+    // Every question whose due time as the learner sees it falls before the plan's end.
     const ReviewChoice choice{ReviewFilters::Due, starts.last(), window};
-    for (const QString& branch : reviewConditions(choice, QStringLiteral("r."))) {
-        auto st = db.prepare(QStringLiteral("select r.due, r.lastreview, r.qid from reviewstate r join %1 on "
-                                            "%1.rowid = r.qid where r.bank = '%1' and %2")
-                                 .arg(t, branch));
+    for (const QString& branch : reviewConditions(choice)) {
+        auto st =
+            db.prepare(QStringLiteral("select due, lastreview, qid from reviewstate where bank = ? and ") + branch);
+        st->bindAll({t});
         while (st->step()) {
             const qint64 due = st->columnInt64(0);
             const qint64 seen = window ? window->effectiveDue(due, st->columnInt64(1), st->columnInt64(2)) : due;
