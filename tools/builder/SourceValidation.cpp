@@ -2,6 +2,7 @@
 #include "BuilderMedia.h"
 #include "store/BankSchema.h"
 #include "store/CodePage936.h"
+#include "store/ReviewTables.h"
 #include "store/SqlDialect.h"
 
 #include <QHash>
@@ -282,9 +283,10 @@ QStringList validateSourceSet(const SourceSet& set, ValidationScope scope)
             out << QStringLiteral("题库表名%1不合法（只能用英文字母、数字和下划线，且以字母开头）").arg(quoted(table));
             continue;
         }
-        // The program's own tables: the chapter list, the resume record of a mock exam, the kept score rows, and the
-        // two tables of score.dat. A bank under one of these names would be taken for the program's own.
-        const bool programTable = isProgramRecordTable(table) ||
+        // The program's own tables: the chapter list, the resume record of a mock exam, the kept score rows, the
+        // review states, and the two tables of score.dat. A bank under one of these names would be taken for the
+        // program's own.
+        const bool programTable = isProgramRecordTable(table) || isReviewTable(table) ||
                                   table.compare(QLatin1String("zhang"), Qt::CaseInsensitive) == 0 ||
                                   table.compare(QLatin1String("regid"), Qt::CaseInsensitive) == 0 ||
                                   table.compare(QLatin1String("score"), Qt::CaseInsensitive) == 0;
