@@ -2,6 +2,7 @@
 #include "store/Recordset.h"
 #include "store/StoreContext.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -15,6 +16,7 @@ struct PendingCount {
     qint64 rowid = 0; // of the question in BankTable
     bool right = false;
     bool clearsSessionFlag = false;
+    qint64 judgedAt = 0; // seconds since the epoch; 0: the moment it is written
 };
 
 // Arrays indexed 1..n as the boards use them; entry 0 is unused.
@@ -56,11 +58,22 @@ struct SessionState {
 
 // Everything the windows share, owned by the application and handed to each window (through the hub):
 // what the store owns, and the state of the running session, practice or mock exam.
+class QObject;
+
 struct AppContext : StoreContext {
     SessionState session;
     // The main board looks for an unfinished mock exam once per run, at its first load.
     bool examResumeChecked = false;
+    // The program keeps a daily copy of its data files, started once the main board is up
+    // (app/AutomaticBackup); held here so that it goes with the context, after the windows.
+    bool automaticBackups = false;
+    std::shared_ptr<QObject> automaticBackup;
     // Empty in the program. A test driver stops the process at the named moments to show what a crash
-    // there leaves behind ("marking-before-commit", "marking-after-commit").
+    // there leaves behind ("marking-before-commit", "marking-after-commit"; a judgement's "counter-raised",
+    // "counts-before-commit", "counts-after-commit").
     std::function<void(const char* moment)> crashProbe;
+    // The time judgements are reviewed at and what is due is counted by: the real clock unless a test
+    // moves it.
+    std::function<QDateTime()> clock;
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };

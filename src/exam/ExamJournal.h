@@ -80,6 +80,10 @@ class ExamJournal {
   public:
     // The countdown is written at most this often by itself; answers and moves write it too.
     static constexpr int ClockWriteSeconds = 1;
+    // How long a write of the record waits for another program's lock on test.dat: the board's clock,
+    // moves and answers never wait on the file; a record that could not be written is written whole
+    // at a later hook.
+    static constexpr int WriteWaitMilliseconds = 10;
 
     explicit ExamJournal(AppContext& ctx);
 
@@ -125,7 +129,8 @@ class ExamJournal {
     // Runs `write` in one transaction on the bank; on failure the record counts as stale and the
     // warning is kept.
     template <typename Write> void attempt(Write&& write);
-    void writeWhole(Connection& db, std::optional<std::pair<int, QString>> chosen);
+    // The whole record; `shownPosition` the question on the board (0: CurrentPosition).
+    void writeWhole(Connection& db, int shownPosition);
     void writeClock(Connection& db, int position);
     void failed(const QString& reason);
 
@@ -136,6 +141,7 @@ class ExamJournal {
     int m_writtenPosition = 0;
     int m_writtenRemaining = -1;
     QHash<int, QString> m_writtenAnswers;
+    QHash<int, QString> m_choices; // every choice this board has seen, the latest per question
     QString m_warning;
     bool m_warned = false;
 };

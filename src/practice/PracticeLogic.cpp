@@ -64,7 +64,7 @@ bool RecordPracticeResult(AppContext& ctx, bool right, QString* error)
     try {
         if (!s.SessionPaper)
             throw StoreError(QStringLiteral("没有打开的练习题。"));
-        count = {s.SessionPaper->rowid(), right, right};
+        count = {s.SessionPaper->rowid(), right, right, ctx.now().toSecsSinceEpoch()};
     } catch (const StoreError& e) {
         if (error)
             *error = e.message();

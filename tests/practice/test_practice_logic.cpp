@@ -77,7 +77,8 @@ void TestPracticeLogic::correctAnswerLine_data()
     QTest::newRow("with E") << QStringLiteral("15") << QStringLiteral("AE");
     QTest::newRow("1 starts afresh") << QStringLiteral("31") << QStringLiteral("A");
     QTest::newRow("other characters add nothing") << QStringLiteral("2x9") << QStringLiteral("B");
-    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("nothing of 1 to 5") << QStringLiteral("7") << QStringLiteral("题库中的答案“7”无法识别");
+    QTest::newRow("empty") << QString() << QStringLiteral("题库中没有答案");
 }
 
 void TestPracticeLogic::correctAnswerLine()
