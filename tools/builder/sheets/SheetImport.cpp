@@ -492,9 +492,8 @@ void SheetImporter::readQuestion(Row& r)
                 fail(r, F::Picture, QStringLiteral("无法读取图片文件%1（%2）").arg(quoted(picture), f.errorString()));
             else {
                 const QByteArray bytes = f.readAll();
-                if (!isDisplayablePicture(bytes))
-                    fail(r, F::Picture,
-                         QStringLiteral("文件%1不是能显示的PNG、JPEG、GIF或BMP图片").arg(quoted(picture)));
+                if (const QString problem = pictureProblem(bytes); !problem.isEmpty())
+                    fail(r, F::Picture, QStringLiteral("图片文件%1：%2").arg(quoted(picture), problem));
                 m_pictures.insert(path, bytes);
                 q.pic = bytes;
             }
