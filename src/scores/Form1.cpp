@@ -9,11 +9,15 @@
 #include "store/StoreError.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +38,45 @@ QPushButton* colouredButton(QWidget* parent, const QString& name, const QString&
     b->setFont(designFont(QStringLiteral("宋体"), points));
     setBackColour(b, buttonPink);
     return b;
+}
+
+// The width column `column` needs in `view` to show every value of `history` whole: the widest text and
+// the margins the view keeps beside a text. Every row counts, not only those in view. A text is
+// measured as the sum of its characters' advances, each looked up once, so ten thousand rows take a
+// few milliseconds; the widest is measured whole as well (and a text with characters outside the basic
+// plane always is).
+int valuesWidth(const QAbstractItemView& view, const ScoreHistory& history, int column)
+{
+    const QFontMetricsF metrics(view.font());
+    QHash<QChar, qreal> advances;
+    qreal widest = 0;
+    QString widestText;
+    for (const QStringList& row : history.rows) {
+        const QString text = row.value(column);
+        qreal width = 0;
+        bool whole = false;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate()) {
+                whole = true;
+                break;
+            }
+            auto it = advances.constFind(ch);
+            if (it == advances.constEnd())
+                it = advances.insert(ch, metrics.horizontalAdvance(ch));
+            width += *it;
+        }
+        if (whole)
+            width = metrics.horizontalAdvance(text);
+        if (width > widest) {
+            widest = width;
+            widestText = text;
+        }
+    }
+    if (!widestText.isEmpty())
+        widest = std::max(widest, metrics.horizontalAdvance(widestText));
+    // As the style lays out an item's text: the focus frame's margin and one pixel on each side.
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return int(std::ceil(widest)) + 2 * margin;
 }
 
 } // namespace
@@ -57,8 +100,6 @@ Form1::Form1(WindowHub& hub, QWidget* parent)
     lstv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstv->header()->setStretchLastSection(false);
     lstv->header()->setSectionsMovable(false);
-    // Every row counts when a column's width is measured, not only the rows in view.
-    lstv->header()->setResizeContentsPrecision(-1);
     m_model = new ScoreHistoryModel(this);
     lstv->setModel(m_model);
 
@@ -97,10 +138,10 @@ void Form1::fillList()
     // is shown whole; the list keeps its place and scrolls sideways only when the columns need it.
     const auto& columns = scoreColumns();
     QHeaderView* header = lstv->header();
-    const QAbstractItemView* view = lstv; // the view's own measure of a column's items is public there
+    const ScoreHistory& shown = m_model->history();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int design = c < columns.size() ? twips(columns[c].width) : 0;
-        header->resizeSection(c, std::max({design, view->sizeHintForColumn(c), header->sectionSizeHint(c)}));
+        header->resizeSection(c, std::max({design, valuesWidth(*lstv, shown, c), header->sectionSizeHint(c)}));
     }
 }
 

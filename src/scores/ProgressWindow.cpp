@@ -196,6 +196,7 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
         label(this, QStringLiteral("ExamDateLabel"), QString(), twipsRect(planLeft, 600, planWidth, 300), 9);
     ExamDateEdit = new QDateEdit(this);
     setDesignName(ExamDateEdit, QStringLiteral("ExamDateEdit"));
+    ExamDateEdit->setAccessibleName(QStringLiteral("考试日期"));
     ExamDateEdit->setGeometry(twipsRect(planLeft, 960, 1470, 390));
     ExamDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     ExamDateEdit->setCalendarPopup(true);

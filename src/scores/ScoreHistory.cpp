@@ -3,8 +3,6 @@
 #include "board/ClockText.h"
 #include "store/StoreError.h"
 
-#include <QDateTime>
-
 namespace {
 
 QString valueText(const QVariant& v)
@@ -24,8 +22,17 @@ QString valueText(const QVariant& v)
 
 QString scoreTimeShown(const QString& stored)
 {
-    const QDateTime when = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : stored;
+    // "yyyy-MM-dd HH:mm:ss", checked character by character: a history of ten thousand rows is read
+    // without parsing a date for each.
+    static const QString form = QStringLiteral("0000-00-00 00:00:00");
+    if (stored.size() != form.size())
+        return stored;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const bool digit = form.at(i) == u'0';
+        if (digit ? !(stored.at(i) >= u'0' && stored.at(i) <= u'9') : stored.at(i) != form.at(i))
+            return stored;
+    }
+    return stored.left(16);
 }
 
 ScoreHistory ReadScoreHistory(AppContext& ctx)

@@ -651,6 +651,8 @@ void TestExamLogic::scoreHistoryNewestFirstInPlainText()
     // A time stored in another form is shown as it is.
     QCOMPARE(scoreTimeShown(QStringLiteral("2026-12-13 12:05:41")), QStringLiteral("2026-12-13 12:05"));
     QCOMPARE(scoreTimeShown(QStringLiteral("2026/12/13 12:05")), QStringLiteral("2026/12/13 12:05"));
+    QCOMPARE(scoreTimeShown(QStringLiteral("2026/12/13 12:05:41")), QStringLiteral("2026/12/13 12:05:41"));
+    QCOMPARE(scoreTimeShown(QStringLiteral("2026-12-13 1x:05:41")), QStringLiteral("2026-12-13 1x:05:41"));
     QVERIFY(!ctx.ScoreStore); // opened for the read only
 }
 
