@@ -1,4 +1,5 @@
 #include "app/Mainbd.h"
+#include "app/AutomaticBackup.h"
 #include "board/AppContext.h"
 #include "exam/ExamResume.h"
 #include "exam/ExamSession.h"
@@ -7,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
+#include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
 #include "store/StoreError.h"
 
@@ -137,6 +139,8 @@ void Mainbd::Form_Load()
     Label7->setVisible(!s.SpaceLink.isEmpty());
     Label8->setVisible(!s.ShopLink.isEmpty());
     m_loaded = true;
+    if (ctx.automaticBackups && !ctx.automaticBackup)
+        QTimer::singleShot(0, this, &Mainbd::StartAutomaticBackup);
     if (!ctx.examResumeChecked) {
         ctx.examResumeChecked = true;
         // Asked once the board is up, not while it is being built.
@@ -150,6 +154,9 @@ void Mainbd::OfferExamResume()
     Desktop& desk = m_hub.desktop();
     const QString& title = ctx.settings.BrandLine;
     const auto tell = [&](const QString& text) { desk.message(this, text, title, MsgButtons::Ok, true); };
+    // Score rows score.dat refused before (a practice session's or a mock exam's) are stored first.
+    if (const QString kept = StoreKeptScoreRows(ctx).message(); !kept.isEmpty())
+        tell(kept);
     ExamResume resume(ctx);
     switch (resume.find()) {
     case ExamResume::Found::None:
@@ -213,6 +220,24 @@ void Mainbd::OfferExamResume()
         return;
     }
     m_hub.unload(this);
+}
+
+void Mainbd::StartAutomaticBackup()
+{
+    AppContext& ctx = m_hub.context();
+    if (ctx.automaticBackup)
+        return;
+    auto backup = std::make_shared<AutomaticBackup>(ctx.dataDir, ctx.keys);
+    ctx.automaticBackup = backup;
+    Desktop* desk = &m_hub.desktop();
+    connect(backup.get(), &AutomaticBackup::finished, backup.get(), [desk](const QString&, const QString& error) {
+        if (!error.isEmpty())
+            desk->message(
+                nullptr,
+                QStringLiteral("今天的自动备份没有完成：%1\n学习数据没有受影响，下次启动程序时会再试。").arg(error),
+                QStringLiteral("自动备份"), MsgButtons::Ok, true);
+    });
+    backup->startIfDue();
 }
 
 void Mainbd::Command1_Click()

@@ -46,6 +46,9 @@ class Mainbd : public QWidget {
     // Once per run, when the board is up: a mock exam that the program stopped in the middle of is
     // offered to be taken up again (or given up), through the message-box seam.
     void OfferExamResume();
+    // Once per run, when the board is up and the program keeps backups: today's copy of the data files,
+    // when there is none yet (app/AutomaticBackup).
+    void StartAutomaticBackup();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/FirstStart.h"
 #include "app/ProgramIcon.h"
+#include "app/RunningInstance.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
 #include "board/AppContext.h"
@@ -55,11 +56,13 @@ int main(int argc, char* argv[])
                                                    qEnvironmentVariable("DRILL_DATA_DIR"), userDataFolder());
     ctx.dataDir = data.folder;
     ctx.pictureDir = pictureFolder(data.kind);
+    ctx.automaticBackups = true;
 
     AppHub hub(ctx, desktop);
     registerAllWindows(hub);
     const QString demoSources = data.makeDemo ? packagedDemoSources(QCoreApplication::applicationDirPath()) : QString();
-    if (const auto stopped = startProgram(hub, qEnvironmentVariableIsSet("DRILL_SKIP_SPLASH"), demoSources))
+    RunningInstance instance(ctx.dataDir);
+    if (const auto stopped = startProgram(hub, qEnvironmentVariableIsSet("DRILL_SKIP_SPLASH"), demoSources, &instance))
         return *stopped;
     // For start-up measurements: leave as soon as the first window has been shown.
     if (qEnvironmentVariableIsSet("DRILL_QUIT_WHEN_SHOWN"))

@@ -58,10 +58,16 @@ struct SessionState {
 
 // Everything the windows share, owned by the application and handed to each window (through the hub):
 // what the store owns, and the state of the running session, practice or mock exam.
+class QObject;
+
 struct AppContext : StoreContext {
     SessionState session;
     // The main board looks for an unfinished mock exam once per run, at its first load.
     bool examResumeChecked = false;
+    // The program keeps a daily copy of its data files, started once the main board is up
+    // (app/AutomaticBackup); held here so that it goes with the context, after the windows.
+    bool automaticBackups = false;
+    std::shared_ptr<QObject> automaticBackup;
     // Empty in the program. A test driver stops the process at the named moments to show what a crash
     // there leaves behind ("marking-before-commit", "marking-after-commit"; a judgement's "counter-raised",
     // "counts-before-commit", "counts-after-commit").

@@ -3,6 +3,7 @@
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/ScoreRecord.h"
 #include "store/SqlDialect.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -153,12 +154,12 @@ int ExamResumeRecord::secondsLeft() const
 
 std::optional<ExamResumeRecord> ReadExamResumeRecord(Connection& db)
 {
-    const int tables = db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                                "lower(name) in ('examresume', 'examresumeanswer')"))
-                           .toInt();
-    if (tables == 0)
+    const ExamResumeTables tables = examResumeTables(db);
+    // A table of that name with other columns is no record of this program's (and not the program's
+    // to clear): there is no exam to take up.
+    if (!tables.present || !tables.foreign.isEmpty())
         return std::nullopt;
-    if (tables != 2)
+    if (!tables.complete)
         throw damaged(QStringLiteral("缺少一部分"));
 
     ExamResumeRecord r;
@@ -281,10 +282,16 @@ template <typename Write> void ExamJournal::attempt(Write&& write)
     if (!journalled())
         return;
     Connection& db = *m_ctx.QuestionBankStore;
+    // The board never waits on the file: while another program holds it, the write fails at once, the
+    // learner's state stays in memory (m_choices, the clock) and a later hook writes it whole.
+    const int wait = db.busyTimeout();
+    db.setBusyTimeout(WriteWaitMilliseconds);
     try {
         inTransaction(db, [&] { write(db); });
+        db.setBusyTimeout(wait);
         m_warning.clear();
     } catch (const StoreError& e) {
+        db.setBusyTimeout(wait);
         m_ctx.session.ExamJournalOpen = false;
         failed(e.message());
     }
@@ -305,7 +312,7 @@ QString ExamJournal::takeWarning()
     return std::exchange(m_warning, QString());
 }
 
-void ExamJournal::writeWhole(Connection& db, std::optional<std::pair<int, QString>> chosen)
+void ExamJournal::writeWhole(Connection& db, int shownPosition)
 {
     SessionState& s = m_ctx.session;
     const QVector<PaperQuestionPrint> print = PaperPrint(*s.SessionPaper);
@@ -314,7 +321,7 @@ void ExamJournal::writeWhole(Connection& db, std::optional<std::pair<int, QStrin
         throw StoreError(QStringLiteral("试卷的题量与题库不符。"));
     const ExamClock clock =
         m_clock.value_or(ExamClock(m_ctx.settings.ExamTimeLimit, m_ctx.settings.SubmitDelayMinutes));
-    int position = chosen ? chosen->first : s.CurrentPosition;
+    int position = shownPosition > 0 ? shownPosition : s.CurrentPosition;
     if (position < 1 || position > n)
         position = 1;
     const BankContext& b = m_ctx.bank;
@@ -352,7 +359,9 @@ void ExamJournal::writeWhole(Connection& db, std::optional<std::pair<int, QStrin
         QStringLiteral("insert into examresumeanswer(position, id, digest, answer, marked) values(?,?,?,?,?)"));
     QHash<int, QString> written;
     for (int i = 1; i <= n; ++i) {
-        const QString answer = chosen && chosen->first == i ? chosen->second : s.GivenAnswers.value(i);
+        // The board's latest choice, also on the question it shows, which is in GivenAnswers only once
+        // the learner leaves it.
+        const QString answer = m_choices.value(i, s.GivenAnswers.value(i));
         st->reset();
         st->bindAll({i, print[i].id, print[i].digest, answer,
                      s.StatisticsPending ? QVariant(s.MarkedAnswers.value(i)) : QVariant()});
@@ -392,19 +401,20 @@ void ExamJournal::boardLoaded(const ExamClock& clock)
         if (m_ctx.session.ExamJournalOpen)
             writeClock(db, 0);
         else
-            writeWhole(db, std::nullopt);
+            writeWhole(db, 0);
     });
 }
 
 void ExamJournal::answerChosen(int position, const QString& answer, const ExamClock& clock)
 {
     m_clock = clock;
+    m_choices.insert(position, answer);
     if (m_ctx.session.ExamJournalOpen && m_writtenAnswers.contains(position) &&
         m_writtenAnswers.value(position) == answer)
         return;
     attempt([&](Connection& db) {
         if (!m_ctx.session.ExamJournalOpen) {
-            writeWhole(db, std::make_pair(position, answer));
+            writeWhole(db, position);
             return;
         }
         db.executeRaw(QStringLiteral("update examresumeanswer set answer=? where position=?"), {answer, position});
@@ -423,7 +433,7 @@ void ExamJournal::questionShown(int position, const ExamClock& clock)
         if (m_ctx.session.ExamJournalOpen)
             writeClock(db, position);
         else
-            writeWhole(db, std::make_pair(position, m_ctx.session.GivenAnswers.value(position)));
+            writeWhole(db, position);
     });
 }
 
@@ -438,7 +448,7 @@ void ExamJournal::clockTicked(const ExamClock& clock)
         if (m_ctx.session.ExamJournalOpen)
             writeClock(db, 0);
         else
-            writeWhole(db, std::nullopt);
+            writeWhole(db, 0);
     });
 }
 
@@ -450,7 +460,7 @@ void ExamJournal::boardClosed(int limitMinutes)
         if (m_ctx.session.ExamJournalOpen)
             writeClock(db, 0);
         else
-            writeWhole(db, std::nullopt);
+            writeWhole(db, 0);
     });
 }
 
@@ -490,28 +500,39 @@ void ExamJournal::markingPending(AppContext& ctx)
     }
 }
 
-bool ExamJournal::ending(AppContext& ctx, const QString& endedAt)
+bool ExamJournal::ending(AppContext& ctx, const KeptScoreRow& row)
 {
     SessionState& s = ctx.session;
     if (!ctx.QuestionBankStore || s.ExamChapter == 0)
         return false;
     Connection& db = *ctx.QuestionBankStore;
-    if (s.ExamJournalOpen) {
-        try {
-            inTransaction(db, [&] {
-                db.executeRaw(QStringLiteral("update examresume set phase=?, correctedscore=?, endedat=?, "
-                                             "firstscore=?, elapsedtext=?, answeredcount=?"),
-                              {int(ExamResumeRecord::Ending), double(ctx.score.CorrectedScore), endedAt,
-                               double(ctx.score.FirstScore), ctx.score.ElapsedText, ctx.score.AnsweredCount});
-                requireOneRow(db, "header");
-            });
-            return true;
-        } catch (const StoreError&) {
-            // Below.
-        }
+    try {
+        // The row waits among the kept score rows until score.dat has it; the exam is over, so its
+        // record goes in the same transaction: a crash after this stores the row at the next start and
+        // offers nothing to take up.
+        inTransaction(db, [&] {
+            keepScoreRow(db, row);
+            dropExamResumeTables(db);
+        });
+        s.ExamJournalOpen = false;
+        return true;
+    } catch (const StoreError&) {
+        // Below.
     }
     discard(ctx);
     return false;
+}
+
+void ExamJournal::rowStored(AppContext& ctx, const KeptScoreRow& row)
+{
+    if (!ctx.QuestionBankStore)
+        return;
+    Connection& db = *ctx.QuestionBankStore;
+    try {
+        inTransaction(db, [&] { forgetKeptScoreRow(db, row); });
+    } catch (const StoreError&) {
+        // score.dat has the row: the next start finds it there and forgets it then.
+    }
 }
 
 bool ExamJournal::discard(AppContext& ctx)

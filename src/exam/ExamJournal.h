@@ -10,6 +10,7 @@
 
 class Connection;
 class Recordset;
+struct KeptScoreRow;
 
 // A mock exam survives a crash or a power cut: while it is in progress, test.dat holds a record of it
 // (the resume record), kept in step with the learner. No widgets: the exam board calls it at its few
@@ -25,7 +26,8 @@ class Recordset;
 // - the marks ("标记本题") are the bank's own bz column, written at once by the board;
 // - the first hand-in (time used, first score, answered count) in the same transaction as the bank
 //   counters, so a crash leaves either both or neither;
-// - the end of the exam with its score row before the row is stored, so the row is stored once.
+// - the end of the exam: its score row is kept in test.dat (store/ScoreRecord.h) as the record goes,
+//   before the row is stored, so the row is stored once, at the next start if need be.
 
 // A question of the paper as the record knows it: its id and a digest of its content.
 struct PaperQuestionPrint {
@@ -42,7 +44,7 @@ struct ExamResumeRecord {
     enum Phase {
         Answering = 0, // not handed in yet
         HandedIn = 1,  // marked; the answer sheet or the correcting board in front
-        Ending = 2     // "结束考试" confirmed: the score row is being stored
+        Ending = 2     // "结束考试" confirmed, written by earlier builds: the score row is being stored
     };
     int phase = Answering;
     BankContext bank;
@@ -78,6 +80,10 @@ class ExamJournal {
   public:
     // The countdown is written at most this often by itself; answers and moves write it too.
     static constexpr int ClockWriteSeconds = 1;
+    // How long a write of the record waits for another program's lock on test.dat: the board's clock,
+    // moves and answers never wait on the file; a record that could not be written is written whole
+    // at a later hook.
+    static constexpr int WriteWaitMilliseconds = 10;
 
     explicit ExamJournal(AppContext& ctx);
 
@@ -110,10 +116,11 @@ class ExamJournal {
     // The first hand-in's counters could not be raised: the record keeps the marking and the answers
     // it is to be raised from.
     static void markingPending(AppContext& ctx);
-    // "结束考试": before the score row is stored, the record says the exam is ending with the row of
-    // `endedAt` (its 交卷时间). False when the record could not be written; it is then removed, if it
-    // can be.
-    static bool ending(AppContext& ctx, const QString& endedAt);
+    // "结束考试": before the score row is stored, it is kept in test.dat and the record goes, in one
+    // transaction. False when that could not be written; the record is then removed, if it can be.
+    static bool ending(AppContext& ctx, const KeptScoreRow& row);
+    // The kept row is in score.dat now: it is kept no longer. Never throws.
+    static void rowStored(AppContext& ctx, const KeptScoreRow& row);
     // The exam has ended, or is given up: the record goes. False when it could not be removed.
     static bool discard(AppContext& ctx);
 
@@ -122,7 +129,8 @@ class ExamJournal {
     // Runs `write` in one transaction on the bank; on failure the record counts as stale and the
     // warning is kept.
     template <typename Write> void attempt(Write&& write);
-    void writeWhole(Connection& db, std::optional<std::pair<int, QString>> chosen);
+    // The whole record; `shownPosition` the question on the board (0: CurrentPosition).
+    void writeWhole(Connection& db, int shownPosition);
     void writeClock(Connection& db, int position);
     void failed(const QString& reason);
 
@@ -133,6 +141,7 @@ class ExamJournal {
     int m_writtenPosition = 0;
     int m_writtenRemaining = -1;
     QHash<int, QString> m_writtenAnswers;
+    QHash<int, QString> m_choices; // every choice this board has seen, the latest per question
     QString m_warning;
     bool m_warned = false;
 };

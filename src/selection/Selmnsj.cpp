@@ -78,6 +78,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     Label5[0]->setGeometry(twipsRect(360, 0, 2340, rowHeight));
     Label5[0]->setFont(listFont());
     Label5[0]->setText(QStringLiteral("全部试题"));
+    Option2[0]->setAccessibleName(Label5[0]->text()); // the button is named by the text beside it
     connect(Option2[0], &QRadioButton::clicked, this, [this] { Option2_Click(0); });
     connect(Label5[0], &ClickLabel::clicked, this, [this] { Label5_Click(0); });
     chapters->resize(twips(2700), twips(rowHeight));
@@ -97,6 +98,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
         Label6[i]->setGeometry(twipsRect(300, top, 2460, rowHeight));
         Label6[i]->setFont(listFont());
         Label6[i]->setText(SmartSelection::historyCaption(i));
+        Option1[i]->setAccessibleName(Label6[i]->text());
         if (SmartSelection::isReviewFilter(i))
             Label6[i]->setToolTip(
                 i == ReviewFilters::WrongBook
@@ -143,6 +145,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     Image1->setPixmap(backPicture(Image1->size(), QStringLiteral("返回")));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("返回题库选择"));
+    Image1->setAccessibleName(Image1->toolTip());
     connect(Image1, &ClickLabel::clicked, this, &Selmnsj::Image1_Click);
 
     centreOnScreen(this);
@@ -176,8 +179,11 @@ void Selmnsj::Form_Load()
         Option1[0]->setChecked(true);
         Option1_Click(0);
         Label5[0]->setText(QStringLiteral("全部试题（%1）").arg(m_sel.BankTotal));
+        Option2[0]->setAccessibleName(Label5[0]->text());
         Label1->setText(SmartSelection::selectedCountLine(m_sel.BankTotal));
         m_loaded = true;
+        if (const QString notice = m_sel.unknownTypeNotice(); !notice.isEmpty())
+            report(notice);
     } catch (const StoreError& e) {
         report(e.message());
     }
@@ -199,6 +205,7 @@ void Selmnsj::buildChapterList(const QStringList& captions)
         label->setFont(listFont());
         label->setText(captions[k - 1]);
         label->setToolTip(captions[k - 1]);
+        option->setAccessibleName(captions[k - 1]);
         option->setVisible(true);
         label->setVisible(true);
         connect(option, &QRadioButton::clicked, this, [this, k] { Option2_Click(k); });
@@ -218,8 +225,10 @@ void Selmnsj::RefreshTypeCaptions()
 
 void Selmnsj::RefreshReviewCaptions()
 {
-    for (int i = SmartSelection::HistoryFilters; i < SmartSelection::AllFilters; ++i)
+    for (int i = SmartSelection::HistoryFilters; i < SmartSelection::AllFilters; ++i) {
         Label6[i]->setText(m_sel.reviewCaption(i));
+        Option1[i]->setAccessibleName(Label6[i]->text());
+    }
 }
 
 void Selmnsj::ShowSelectedCount()
@@ -251,6 +260,7 @@ void Selmnsj::Option2_Click(int k)
     try {
         const int n = m_sel.chooseChapter(k, Label5[k]->text());
         Label6[0]->setText(QStringLiteral("左侧所选总题数（%1）").arg(n));
+        Option1[0]->setAccessibleName(Label6[0]->text());
         RefreshReviewCaptions();
         RefreshTypeCaptions();
         ShowSelectedCount();

@@ -5,6 +5,7 @@
 #include "store/ReviewTables.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -116,6 +117,20 @@ void SmartSelection::load()
     DoneCount = count(BankStatements::countDone(b.BankTable));
     MasteredCount = count(BankStatements::countMastered(b.BankTable));
     CountByType();
+    // With no filter yet, the five counts together are every question of a known type.
+    int known = 0;
+    for (int n : TypeCounts)
+        known += n;
+    UnknownTypeCount = std::max(0, BankTotal - known);
+}
+
+QString SmartSelection::unknownTypeNotice() const
+{
+    if (UnknownTypeCount == 0)
+        return {};
+    return QStringLiteral("题库中有%1道题的题型不是本程序认识的单项选择、多项选择、判断、计算或综合分析，"
+                          "这些题不会出现在练习和考试中。")
+        .arg(UnknownTypeCount);
 }
 
 QStringList SmartSelection::chapterCaptions() const

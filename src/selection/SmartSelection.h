@@ -63,6 +63,10 @@ class SmartSelection {
     // "<BankTitle> 共n题 已做过n题 已掌握n题 "
     QString windowCaption() const;
 
+    // What the window tells once it has loaded, when the bank holds questions of a type this program
+    // does not know (they count in the bank's total and are never drawn); empty otherwise.
+    QString unknownTypeNotice() const;
+
     // "练习模式": sets SessionMode, BankTitle, ExamComposition from the ticked boxes and
     // SessionQuestionTotal; returns that total.
     int preparePractice();
@@ -71,6 +75,7 @@ class SmartSelection {
     int DoneCount = 0;
     int MasteredCount = 0;
     int ChapterTotal = 0;
+    int UnknownTypeCount = 0; // questions of the bank whose type is none of the five
     std::array<int, TypeBoxes> TypeCounts{};
     int SelectedCount = 0;
     int ChosenChapter = 0;

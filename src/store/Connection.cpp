@@ -119,6 +119,62 @@ void Connection::rekey(const QByteArray& key)
     }
 }
 
+void Connection::backupTo(const QString& path, const QByteArray& key)
+{
+    if (!m_db)
+        throw StoreError(QStringLiteral("数据库尚未打开。"));
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(file))
+        throw StoreError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(QDir::toNativeSeparators(file)));
+    if (key.isEmpty())
+        throw StoreError(QStringLiteral("数据库密码为空，无法打开数据文件：%1").arg(QDir::toNativeSeparators(file)));
+    const int pageSize = scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    sqlite3* to = nullptr;
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(to, key.constData(), int(key.size()));
+    if (rc == SQLITE_OK) {
+        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+        rc = sqlite3_exec(to, pragma.constData(), nullptr, nullptr, nullptr);
+    }
+    QString why;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", m_db, "main");
+        if (!b) {
+            rc = sqlite3_errcode(to);
+        } else {
+            // Whole in one step: one read snapshot of this file, never a mix of two moments.
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            const int finished = sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        }
+    }
+    if (rc != SQLITE_OK)
+        why = QString::fromUtf8(sqlite3_errmsg(to ? to : m_db));
+    sqlite3_close(to);
+    if (rc == SQLITE_OK) {
+        try {
+            Connection check;
+            check.open(file, key);
+            const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+            if (verdict != QLatin1String("ok"))
+                throw storeFaultError(StoreFault::Damaged, file, verdict);
+            return;
+        } catch (const StoreError&) {
+            QFile::remove(file);
+            throw;
+        }
+    }
+    QFile::remove(file);
+    throw storeFaultError(classifyEngineFault(rc, false, fileAndFolderWritable(file)), file, why);
+}
+
 namespace {
 int callProgress(void* handler)
 {

@@ -27,6 +27,11 @@ class Connection {
     // Enciphers every page of the open file with `key` (PRAGMA rekey) in one transaction; the file
     // then opens with `key` only. Throws StoreError.
     void rekey(const QByteArray& key);
+    // Copies the open database, as it stood at one moment, into the new file `path` enciphered with
+    // `key` in the same page size (SQLite's online backup: this and other programs may go on writing
+    // meanwhile). The copy is checked (quick_check) before it counts. Throws StoreError; a half-made
+    // copy is removed.
+    void backupTo(const QString& path, const QByteArray& key);
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 
@@ -42,6 +47,7 @@ class Connection {
     // How long a statement waits for another program's lock before it fails as busy (2 s unless set;
     // kept across opens).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
 
     // The program's writes go through Transaction (store/Transaction.h); these are its steps, and what
     // a test uses to hold a lock as another program would.

@@ -7,3 +7,5 @@ QString bankFileName();      // "test.dat": question banks, chapter list, statis
 QString scoreFileName();     // "score.dat": settings record and score history
 QString wrongToneFileName(); // "mc1.wav"
 QString rightToneFileName(); // "mc2.wav"
+QString runLockFileName();   // "drill.lock": held by the program running on the folder
+QString backupFolderName();  // "backup": the automatic copies of test.dat and score.dat

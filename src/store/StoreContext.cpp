@@ -22,6 +22,15 @@ QString rightToneFileName()
     return QStringLiteral("mc2.wav");
 }
 
+QString runLockFileName()
+{
+    return QStringLiteral("drill.lock");
+}
+QString backupFolderName()
+{
+    return QStringLiteral("backup");
+}
+
 QString StoreContext::bankFile() const
 {
     return QDir(dataDir).filePath(bankFileName());

@@ -1,5 +1,6 @@
 // The splash window and the main board, driven through the real hub on a built data folder, and the
 // first start of the packaged program, which makes the demo data.
+#include "app/AutomaticBackup.h"
 #include "app/FirstStart.h"
 #include "app/Mainbd.h"
 #include "app/Startup.h"
@@ -9,9 +10,11 @@
 #include "platform/Widgets.h"
 #include "scores/Form1.h"
 #include "store/Connection.h"
+#include "store/DataBackup.h"
 #include "store/DataFiles.h"
 #include "store/KeyFile.h"
 #include "store/ScoreRecord.h"
+#include "support/NamedControls.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
@@ -112,11 +115,16 @@ class TestApp : public QObject {
     void unreadableSettingsStopInOrder();
     void settingsGoneOnReturnStopWithAFailure();
     void startWithADamagedBankReachesTheMainBoard();
+    void startStoresTheKeptScoreRows();
     void startWithoutTheKeyFileStops_data();
     void startWithoutTheKeyFileStops();
     void closesFromTheWindowManager();
     void firstStartMakesTheDemoData_data();
     void firstStartMakesTheDemoData();
+    void mainBoardMakesTodaysBackupOnce();
+    void backupsAreMadeOnceADayAndPruned();
+    void damagedFileIsOfferedTheNewestBackup_data();
+    void damagedFileIsOfferedTheNewestBackup();
 };
 
 void TestApp::splashHandsOverOnce_data()
@@ -142,6 +150,9 @@ void TestApp::splashHandsOverOnce()
     QCOMPARE(splash->windowType(), Qt::SplashScreen);
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(splash->Timer1->interval(), 5000);
+    const QStringList unnamed = unnamedControls(splash);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    QCOMPARE(accessibleName(splash->Image2), QStringLiteral("进入"));
 
     // The timer's tick arrives through its timeout signal, as the event loop delivers it.
     if (clickFirst)
@@ -449,13 +460,15 @@ void TestApp::quitEndsTheProgram()
 
 void TestApp::unreadableSettingsStopInOrder_data()
 {
-    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open
+    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open,
+                                     // 5 no settings table
     QTest::addColumn<QString>("cause");
     QTest::newRow("score.dat missing") << 0 << QStringLiteral("找不到数据文件");
     QTest::newRow("score.dat no data file") << 1 << QStringLiteral("数据库密码与密钥文件不符");
     QTest::newRow("regid without a row") << 2 << QStringLiteral("没有记录");
     QTest::newRow("score.dat held by another program") << 3 << QStringLiteral("正被其他程序占用");
     QTest::newRow("score.dat cannot be opened") << 4 << QStringLiteral("无法打开数据文件");
+    QTest::newRow("regid gone") << 5 << QStringLiteral("中没有数据表“regid”");
 }
 
 // The board says why in the words of the cause (a held file is not called damaged) and the program
@@ -481,8 +494,12 @@ void TestApp::unreadableSettingsStopInOrder()
         holder.open(file, rig.data.keys().databaseKey);
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
-    } else {
+    } else if (damage == 4) {
         QVERIFY(QDir().mkdir(file + QStringLiteral("-shm")));
+    } else {
+        Connection c;
+        c.open(file, rig.data.keys().databaseKey);
+        c.executeRaw(QStringLiteral("drop table regid"));
     }
 
     QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
@@ -492,6 +509,7 @@ void TestApp::unreadableSettingsStopInOrder()
     QCOMPARE(rig.hub->exitCodes, QList<int>{1});
     QCOMPARE(rig.desk.messages.size(), 1);
     QVERIFY2(rig.desk.messages[0].text.contains(cause), qPrintable(rig.desk.messages[0].text));
+    QVERIFY2(rig.desk.messages[0].text.contains(QDir::toNativeSeparators(file)), qPrintable(rig.desk.messages[0].text));
     QVERIFY(!rig.desk.messages[0].text.contains(QStringLiteral("损坏")));
     QVERIFY(hasChinese(rig.desk.messages[0].title));
 }
@@ -543,6 +561,41 @@ void TestApp::startWithADamagedBankReachesTheMainBoard()
     QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("test.dat")));
     QVERIFY(catalogue->isVisible());
     QVERIFY(rig.hub->exitCodes.isEmpty());
+}
+
+// A score row score.dat refused at the end of a session waits in test.dat; the main board stores it
+// when the program starts, says so once, and a later start has nothing to store.
+void TestApp::startStoresTheKeptScoreRows()
+{
+    Rig rig(smallBank({settingsRow(QStringLiteral("测试工作室"))}));
+    {
+        KeptScoreRow row;
+        row.mode = QStringLiteral("练习模式");
+        row.endedAt = QStringLiteral("2026-12-13 12:05:41");
+        row.bankName = QStringLiteral("财会真题");
+        row.chapterLabel = QStringLiteral("全部试题");
+        row.firstScore = 66;
+        row.questionTotal = 3;
+        row.answeredCount = 3;
+        row.elapsedText = QStringLiteral("0:01:05");
+        Connection bank;
+        bank.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
+        keepScoreRow(bank, row);
+    }
+    for (int start = 0; start < 2; ++start) {
+        rig.ctx().examResumeChecked = false;
+        QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+        QVERIFY(rig.board());
+        // The main board stores them once it is up.
+        QTRY_COMPARE(rig.desk.messages.size(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select count(*) from score")).toInt(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select 交卷时间 from score")).toString(),
+                 QStringLiteral("2026-12-13 12:05:41"));
+        QCOMPARE(rig.desk.messageTexts(),
+                 QStringList{QStringLiteral("上次没能保存的1条成绩记录，现已补存到成绩记录。")});
+        rig.hub->unload(rig.board());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void TestApp::startWithoutTheKeyFileStops_data()
@@ -694,6 +747,128 @@ void TestApp::firstStartMakesTheDemoData()
     QVERIFY(board);
     QVERIFY(board->isVisible());
     QCOMPARE(board->Label1->text(), QStringLiteral("税务师考试模拟练习系统")); // the demo's product line
+}
+
+// The program keeps backups: once its main board is up, today's copy is made beside the learner's work;
+// the board loaded again, or the program started again on the same day, makes no second one.
+void TestApp::mainBoardMakesTodaysBackupOnce()
+{
+    Rig rig(smallBank());
+    rig.ctx().automaticBackups = true;
+    const QString dir = rig.ctx().dataDir;
+    QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+    QVERIFY(rig.board());
+    QCoreApplication::processEvents();
+    auto* backup = dynamic_cast<AutomaticBackup*>(rig.ctx().automaticBackup.get());
+    QVERIFY(backup);
+    backup->waitForDone();
+    QVERIFY(rig.desk.messages.isEmpty());
+    const QVector<DataBackup> made = listBackups(dir);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made[0].takenAt.date(), QDate::currentDate());
+    for (const QString& name : {bankFileName(), scoreFileName()})
+        QCOMPARE(damagedDataFile(QDir(made[0].folder).filePath(name), rig.ctx().keys), std::nullopt);
+
+    rig.board()->Command1_Click();
+    QVERIFY(rig.hub->show(QStringLiteral("Mainbd")));
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.ctx().automaticBackup.get(), backup);
+    rig.ctx().automaticBackup.reset(); // the program started again on the same day
+    rig.hub->unload(rig.board());
+    QVERIFY(rig.hub->show(QStringLiteral("Mainbd")));
+    QCoreApplication::processEvents();
+    QVERIFY(rig.ctx().automaticBackup);
+    dynamic_cast<AutomaticBackup*>(rig.ctx().automaticBackup.get())->waitForDone();
+    QCOMPARE(listBackups(dir).size(), 1);
+}
+
+// Forty days of the program (a moved clock): one copy a day however often it starts, pruned to seven
+// days and four weeks, and every copy told as finished.
+void TestApp::backupsAreMadeOnceADayAndPruned()
+{
+    TestData data;
+    data.build(smallBank());
+    QDateTime now = QDateTime(QDate(2026, 11, 18), QTime(20, 0));
+    AutomaticBackup backup(data.ctx().dataDir, data.keys(), [&] { return now; });
+    QSignalSpy done(&backup, &AutomaticBackup::finished);
+    for (int day = 0; day < 40; ++day) {
+        QVERIFY(backup.startIfDue());
+        backup.waitForDone();
+        QCOMPARE(done.size(), day + 1);
+        QCOMPARE(done.last().at(1).toString(), QString());
+        now = now.addSecs(3600);
+        QVERIFY(!backup.startIfDue()); // later the same day
+        now = now.addSecs(23 * 3600);
+    }
+    QStringList left;
+    for (const DataBackup& b : listBackups(data.ctx().dataDir))
+        left << b.takenAt.toString(QStringLiteral("MM-dd"));
+    QCOMPARE(left,
+             (QStringList{"12-27", "12-26", "12-25", "12-24", "12-23", "12-22", "12-21", "12-20", "12-13", "12-06"}));
+}
+
+void TestApp::damagedFileIsOfferedTheNewestBackup_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("test.dat damaged, restored") << bankFileName() << true;
+    QTest::newRow("test.dat damaged, not restored") << bankFileName() << false;
+    QTest::newRow("score.dat missing, restored") << scoreFileName() << true;
+}
+
+// A damaged or missing data file at the start, and a backup that holds it: the newest copy that opens is
+// offered by its date; "是" puts it in place, the damaged file kept beside it, and the program goes on.
+void TestApp::damagedFileIsOfferedTheNewestBackup()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, restore);
+    Rig rig(smallBank());
+    const QString dir = rig.ctx().dataDir;
+    loadKeys(rig.ctx());
+    const QDateTime monday(QDate(2026, 12, 7), QTime(19, 5));
+    makeBackup(dir, rig.ctx().keys, monday.addDays(-1));
+    const DataBackup b = makeBackup(dir, rig.ctx().keys, monday);
+    const QString path = QDir(dir).filePath(file);
+    const bool missing = file == scoreFileName();
+    QByteArray noise(16384, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 37 + 11) % 256);
+    if (missing) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(noise);
+    }
+    rig.desk.answers << (restore ? MsgAnswer::Yes : MsgAnswer::No);
+    const std::optional<int> stopped = startProgram(*rig.hub, true);
+
+    QVERIFY(rig.desk.messages.size() >= 1);
+    const ScriptedDesktop::Message& asked = rig.desk.messages[0];
+    QCOMPARE(asked.buttons, MsgButtons::YesNo);
+    QVERIFY2(asked.text.contains(QDir::toNativeSeparators(path)), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("2026年12月7日 19:05的自动备份")), qPrintable(asked.text));
+    const QStringList kept = QDir(dir).entryList({QFileInfo(file).completeBaseName() + QStringLiteral("-damaged-*")});
+    if (!restore) {
+        QCOMPARE(rig.desk.messages.size(), 1);
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(damagedDataFile(path, rig.ctx().keys).has_value(), true);
+        QCOMPARE(stopped, std::nullopt); // a damaged bank is told where it is used
+        return;
+    }
+    QCOMPARE(stopped, std::nullopt);
+    QVERIFY(rig.board() && rig.board()->isVisible());
+    QCOMPARE(rig.desk.messages.size(), 2);
+    QVERIFY2(rig.desk.messages[1].text.startsWith(QStringLiteral("已用2026年12月7日 19:05的自动备份恢复了 ") + file),
+             qPrintable(rig.desk.messages[1].text));
+    QCOMPARE(damagedDataFile(path, rig.ctx().keys), std::nullopt);
+    QCOMPARE(kept.size(), missing ? 0 : 1);
+    if (!missing) {
+        QFile k(QDir(dir).filePath(kept[0]));
+        QVERIFY(k.open(QIODevice::ReadOnly));
+        QCOMPARE(k.readAll(), noise);
+    }
+    QCOMPARE(listBackups(dir).size(), 2);
 }
 
 QTEST_MAIN(TestApp)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -515,9 +516,20 @@ void TestDesktop::packagedFirstStartMakesTheLearnersData()
     const RunResult first = run(program, {}, env);
     QVERIFY2(first.exitCode == 0, qPrintable(first.output));
     const QString data = rig.dataHome + QStringLiteral("/caikuai-drill/data");
+    // The data files, and today's automatic copy of the two databases, made once the main board is up.
+    const QString today = QStringLiteral("backup/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd_"));
+    const auto withoutCopies = [&](QStringList files) {
+        const QStringList copies = files.filter(QRegularExpression(QStringLiteral("^backup/")));
+        if (copies.size() != 2 || !copies[0].startsWith(today) || !copies[0].endsWith(QLatin1String("/score.dat")) ||
+            !copies[1].endsWith(QLatin1String("/test.dat")))
+            files << QStringLiteral("unexpected copies: ") + copies.join(u',');
+        for (const QString& c : copies)
+            files.removeOne(c);
+        return files;
+    };
     const QStringList made{QStringLiteral("drill.key"), QStringLiteral("mc1.wav"), QStringLiteral("mc2.wav"),
                            QStringLiteral("score.dat"), QStringLiteral("test.dat")};
-    QCOMPARE(filesBelow(data), made);
+    QCOMPARE(withoutCopies(filesBelow(data)), made);
     QCOMPARE(QFileInfo(data + QStringLiteral("/drill.key")).permissions() &
                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFileDevice::Permissions());
@@ -531,7 +543,7 @@ void TestDesktop::packagedFirstStartMakesTheLearnersData()
     const RunResult second = run(program, {}, env);
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     QCOMPARE(readBytes(data + QStringLiteral("/drill.key")), key);
-    QCOMPARE(filesBelow(data), made);
+    QCOMPARE(withoutCopies(filesBelow(data)), made); // no second copy the same day
 }
 
 QTEST_MAIN(TestDesktop)

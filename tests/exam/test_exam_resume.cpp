@@ -3,6 +3,8 @@
 // small bank. The kill tests start this test program again as a child process that sits an exam and
 // is killed with SIGKILL.
 #include "app/Mainbd.h"
+#include "app/RunningInstance.h"
+#include "app/Startup.h"
 #include "app/Windows.h"
 #include "exam/ExamAssembly.h"
 #include "exam/ExamJournal.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -222,13 +225,67 @@ int selnum(const QString& dataDir, int id)
 
 // ---- The child: sits an exam in its own process, says "READY" and waits to be killed. ----
 
+// Another program holding test.dat: a write lock (BEGIN IMMEDIATE) from "LOCKED" until its input ends.
+int holdLock(const QString& dataDir)
+{
+    AppContext c;
+    c.dataDir = dataDir;
+    loadKeys(c);
+    Connection db;
+    db.open(c.bankFile(), c.keys.databaseKey);
+    db.begin();
+    std::fputs("LOCKED\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    db.rollback();
+    return 0;
+}
+
+// The program running on the folder, a mock exam under way on a minimised board: "READY", and
+// "FORWARD <minimised>" each time a later start asks it to come forward.
+int runProgram(const QString& dataDir)
+{
+    installFontSubstitutes();
+    Run run(dataDir);
+    RunningInstance instance(dataDir);
+    if (startProgram(*run.hub, true, QString(), &instance))
+        return 3;
+    if (!run.startExam())
+        return 2;
+    click(run.board()->Label3[1]);
+    run.board()->showMinimized();
+    QObject::connect(&instance, &RunningInstance::comeForwardAsked, [&] {
+        std::printf("FORWARD %d\n", run.board()->isMinimized() ? 1 : 0);
+        std::fflush(stdout);
+    });
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int runChild(const QString& dataDir, const QString& scene)
 {
+    if (scene == QLatin1String("hold-lock"))
+        return holdLock(dataDir);
+    if (scene == QLatin1String("program"))
+        return runProgram(dataDir);
     installFontSubstitutes();
     Run run(dataDir);
     if (!run.startExam())
         return 2;
-    answerThreeQuestions(run);
+    if (scene == QLatin1String("locked")) {
+        // A second connection holds test.dat while the learner answers; released, one more second.
+        Connection other;
+        other.open(run.ctx.bankFile(), run.ctx.keys.databaseKey);
+        other.begin();
+        answerThreeQuestions(run);
+        other.rollback();
+        run.tick(1);
+    } else {
+        answerThreeQuestions(run);
+    }
     if (scene == QLatin1String("marking"))
         run.ctx.crashProbe = [](const char* moment) {
             if (qstrcmp(moment, "marking-before-commit") == 0)
@@ -260,6 +317,10 @@ class TestExamResume : public QObject {
     void damagedRecordIsToldOnceAndDiscarded_data();
     void damagedRecordIsToldOnceAndDiscarded();
     void endedExamLeavesNoRecord();
+    void tableOfTheSameNameIsLeftAlone_data();
+    void tableOfTheSameNameIsLeftAlone();
+    void lockedBankNeitherStopsNorLosesTheExam();
+    void secondStartOnARunningFolderTouchesNothing();
     void killedProgramLosesNothing_data();
     void killedProgramLosesNothing();
 };
@@ -595,13 +656,179 @@ void TestExamResume::endedExamLeavesNoRecord()
     QVERIFY(again.desk.messages.isEmpty());
 }
 
+// A bank table that an earlier builder let through under the record's name is not a damaged record:
+// the start says nothing about it and the exam's record is never written into it or dropped.
+void TestExamResume::tableOfTheSameNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("a bank named like the record") << "examresume";
+    QTest::newRow("a bank named like its answers") << "examresumeanswer";
+}
+
+void TestExamResume::tableOfTheSameNameIsLeftAlone()
+{
+    QFETCH(QString, table);
+    TestData data;
+    data.build(bank());
+    const QString dir = data.ctx().dataDir;
+    changeBank(dir, QStringLiteral("drop table %1").arg(table));
+    changeBank(dir,
+               QStringLiteral("create table %1 (qid integer primary key, id integer, da text, tx integer)").arg(table));
+    changeBank(dir, QStringLiteral("insert into %1 (id, da, tx) values (1, '2', 1), (2, '13', 2)").arg(table));
+    const int doneBefore = selnum(dir, 1);
+    {
+        Run run(dir);
+        run.start();
+        QVERIFY2(run.desk.messages.isEmpty(), qPrintable(run.desk.messages.value(0).text));
+        QVERIFY(run.mainBoard() && run.mainBoard()->isVisible());
+        QVERIFY(run.startExam());
+        answerThreeQuestions(run);
+        click(run.board()->Command3);
+        flush();
+        QVERIFY(run.sheet());
+        // The exam goes on and is marked; the learner is told once why it could not be kept as it went.
+        QCOMPARE(run.desk.messages.size(), 1);
+        QVERIFY2(run.desk.messages[0].text.contains(QStringLiteral("“%1”不是本程序的考试记录").arg(table)),
+                 qPrintable(run.desk.messages[0].text));
+    }
+    QCOMPARE(bankValue(dir, QStringLiteral("select count(*) from %1").arg(table)).toInt(), 2);
+    QCOMPARE(bankValue(dir, QStringLiteral("select group_concat(da, ',') from %1").arg(table)).toString(),
+             QStringLiteral("2,13"));
+    QCOMPARE(selnum(dir, 1), doneBefore + 1); // the hand-in's counters are in the bank
+}
+
+// Another program holds test.dat for ten seconds of the exam: the board goes on without waiting for
+// it (the clock, moving, answering), says once that the record is not being kept, and once the file
+// is free the record holds every answer the board shows, the one on the question shown too.
+void TestExamResume::lockedBankNeitherStopsNorLosesTheExam()
+{
+    TestData data;
+    data.build(bank());
+    const QString dir = data.ctx().dataDir;
+    Run run(dir);
+    // Far longer than the locked seconds take: a board that waited for the lock even once shows below.
+    run.ctx.busyTimeout = 3000;
+    Formcsdt* b = run.startExam();
+    QVERIFY(b);
+    click(b->Label3[1]); // question 1: B, kept at once
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RESUME_CHILD_DIR"), dir);
+    env.insert(QStringLiteral("RESUME_CHILD_SCENE"), QStringLiteral("hold-lock"));
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(holder.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("LOCKED\n") && holder.state() == QProcess::Running)
+        if (holder.waitForReadyRead(30000))
+            said += holder.readAllStandardOutput();
+    QVERIFY2(said.contains("LOCKED\n"), said.constData());
+
+    // Ten seconds of the exam while the file is held.
+    QElapsedTimer held;
+    held.start();
+    click(b->Command2);
+    click(b->Label3[0]); // question 2: A
+    run.tick(4);
+    click(b->Command2);
+    click(b->Check1[0]); // question 3: A and C, and the learner stays on it
+    run.tick(3);
+    click(b->Check1[2]);
+    run.tick(3);
+    const qint64 heldFor = held.elapsed();
+    QVERIFY2(heldFor < run.ctx.busyTimeout, qPrintable(QString::number(heldFor)));
+    QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 2:29:50"));
+    QCOMPARE(b->Label2->text(), QStringLiteral("3、第3题题干"));
+    QVERIFY(b->Check1[0]->isChecked() && b->Check1[2]->isChecked());
+    QCOMPARE(run.desk.messages.size(), 1);
+    QVERIFY2(run.desk.messages[0].text.startsWith(QStringLiteral("本次考试的作答没能随时保存到题库")),
+             qPrintable(run.desk.messages[0].text));
+    QVERIFY(run.desk.messages[0].text.contains(QStringLiteral("考试可以照常进行")));
+    QCOMPARE(recordIn(dir)->answers.value(2), QString()); // not kept while the file is held
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitCode(), 0);
+    run.tick(1);
+    const auto r = recordIn(dir);
+    QVERIFY(r);
+    QCOMPARE(r->answers, (QVector<QString>{QString(), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("13"),
+                                           QString(), QString()}));
+    QCOMPARE(r->position, 3);
+    QCOMPARE(r->remainingSeconds, 8989);
+    QCOMPARE(run.desk.messages.size(), 1);
+}
+
+// The program runs on the folder in another process, in the middle of a mock exam; a second start on
+// the same folder brings it forward, says so, and stops: no resume offered, no record touched. Once the
+// first is killed, the next start runs the folder again.
+void TestExamResume::secondStartOnARunningFolderTouchesNothing()
+{
+    TestData data;
+    data.build(bank());
+    const QString dir = data.ctx().dataDir;
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RESUME_CHILD_DIR"), dir);
+    env.insert(QStringLiteral("RESUME_CHILD_SCENE"), QStringLiteral("program"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(first.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("READY\n") && first.state() == QProcess::Running)
+        if (first.waitForReadyRead(60000))
+            said += first.readAllStandardOutput();
+    QVERIFY2(said.contains("READY\n"), said.constData());
+    QCOMPARE(recordIn(dir)->answers.value(1), QStringLiteral("2"));
+
+    // The same folder by another spelling.
+    const QString sameFolder = QDir(dir).filePath(QStringLiteral("../") + QFileInfo(dir).fileName());
+    {
+        Run second(sameFolder);
+        RunningInstance instance(sameFolder);
+        QCOMPARE(startProgram(*second.hub, true, QString(), &instance), std::optional<int>(0));
+        QCOMPARE(second.desk.messages.size(), 1);
+        QVERIFY2(second.desk.messages[0].text.startsWith(QStringLiteral("程序已经在运行，已把它的窗口调到前面。")),
+                 qPrintable(second.desk.messages[0].text));
+        QVERIFY(second.desk.messages[0].text.contains(QDir::toNativeSeparators(sameFolder)));
+        QCOMPARE(second.desk.messages[0].title, QStringLiteral("程序已在运行"));
+        QVERIFY(!second.mainBoard());
+        QVERIFY(!second.board());
+    }
+    said.clear();
+    while (!said.contains("FORWARD") && first.state() == QProcess::Running)
+        if (first.waitForReadyRead(30000))
+            said += first.readAllStandardOutput();
+    QVERIFY2(said.startsWith("FORWARD 0"), said.constData());
+    const auto r = recordIn(dir);
+    QVERIFY(r);
+    QCOMPARE(r->answers.value(1), QStringLiteral("2"));
+    QCOMPARE(r->phase, int(ExamResumeRecord::Answering));
+    QCOMPARE(scoreRows(dir), 0);
+
+    first.kill(); // SIGKILL: its lock stays behind
+    QVERIFY(first.waitForFinished(30000));
+    RunningInstance next(dir);
+    QCOMPARE(next.claim(), RunningInstance::Claim::First);
+    RunningInstance another(dir);
+    QCOMPARE(another.claim(), RunningInstance::Claim::Running);
+}
+
 void TestExamResume::killedProgramLosesNothing_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<bool>("handedIn");
-    QTest::newRow("killed while answering") << "answering" << false;
-    QTest::newRow("killed on the answer sheet") << "sheet" << true;
-    QTest::newRow("killed inside the hand-in's transaction") << "marking" << false;
+    QTest::addColumn<QString>("timeLeft");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("killed while answering") << "answering" << false << "2:29:53" << true;
+    QTest::newRow("killed on the answer sheet") << "sheet" << true << "" << true;
+    QTest::newRow("killed inside the hand-in's transaction") << "marking" << false << "2:29:53" << true;
+    // The mark is the bank's own: refused while the file is held, and said so (the box unticked).
+    QTest::newRow("killed after answering while test.dat was held") << "locked" << false << "2:29:52" << false;
 }
 
 // The program, in a child process, sits the exam and is killed with SIGKILL; the next start on the same
@@ -610,6 +837,8 @@ void TestExamResume::killedProgramLosesNothing()
 {
     QFETCH(QString, scene);
     QFETCH(bool, handedIn);
+    QFETCH(QString, timeLeft);
+    QFETCH(bool, marked);
     TestData data;
     data.build(bank());
     const QString dir = data.ctx().dataDir;
@@ -652,7 +881,7 @@ void TestExamResume::killedProgramLosesNothing()
         QCOMPARE(sheet->Label1[6]->text(), QStringLiteral("3"));
         after.chooseItem(1);
     } else {
-        QCOMPARE(after.desk.messages[0].text, resumeQuestion.arg(QStringLiteral("2:29:53")));
+        QCOMPARE(after.desk.messages[0].text, resumeQuestion.arg(timeLeft));
     }
     Formcsdt* b = after.board();
     QVERIFY(b && b->isVisible());
@@ -660,12 +889,12 @@ void TestExamResume::killedProgramLosesNothing()
     if (!handedIn) {
         QCOMPARE(b->Label2->text(), QStringLiteral("3、第3题题干"));
         QVERIFY(b->Check1[0]->isChecked() && b->Check1[2]->isChecked());
-        QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 2:29:53"));
+        QCOMPARE(b->Label5->text(), QStringLiteral("剩余时间 ") + timeLeft);
         click(b->Command1);
     }
     QCOMPARE(b->Label2->text(), QStringLiteral("2、第2题题干"));
     QVERIFY(b->Option1[1]->isChecked());
-    QVERIFY(b->Check4->isChecked());
+    QCOMPARE(b->Check4->isChecked(), marked);
     click(b->Command3);
     QCOMPARE(after.sheet()->Label1[6]->text(), QStringLiteral("3"));
     QCOMPARE(selnum(dir, 1), 4);

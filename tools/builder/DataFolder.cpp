@@ -211,7 +211,7 @@ QStringList bankTablesOf(Connection& c)
         const QString name = names->column(0).toString();
         // The record of an unfinished mock exam is the learner's state of the moment, not a bank.
         if (name.compare(QLatin1String("zhang"), Qt::CaseInsensitive) != 0 &&
-            !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isExamResumeTable(name) &&
+            !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isProgramRecordTable(name) &&
             !isReviewTable(name) && isBankTableName(name))
             tables << name;
     }
