@@ -490,11 +490,16 @@ void SheetImporter::readQuestion(Row& r)
                          .arg(quoted(picture), QDir::toNativeSeparators(m_folder.absolutePath())));
             else if (!f.open(QIODevice::ReadOnly))
                 fail(r, F::Picture, QStringLiteral("无法读取图片文件%1（%2）").arg(quoted(picture), f.errorString()));
+            else if (f.size() > maxPictureFileBytes)
+                fail(r, F::Picture,
+                     QStringLiteral("图片文件%1太大（%2 MB，最多%3 MB）")
+                         .arg(quoted(picture))
+                         .arg(f.size() / (1024 * 1024))
+                         .arg(maxPictureFileBytes / (1024 * 1024)));
             else {
                 const QByteArray bytes = f.readAll();
-                if (!isDisplayablePicture(bytes))
-                    fail(r, F::Picture,
-                         QStringLiteral("文件%1不是能显示的PNG、JPEG、GIF或BMP图片").arg(quoted(picture)));
+                if (const QString problem = pictureProblem(bytes); !problem.isEmpty())
+                    fail(r, F::Picture, QStringLiteral("文件%1：%2").arg(quoted(picture), problem));
                 m_pictures.insert(path, bytes);
                 q.pic = bytes;
             }
