@@ -25,13 +25,13 @@ QString reviewTableName()
 
 void createReviewTable(Connection& bank)
 {
-    // Rows ordered by bank and question, so that a judgement reads and writes its row by key alone.
+    // A judgement finds its row by the key's index; the counts and the plan read the indexes alone.
     bank.executeRaw(QStringLiteral(
         "create table if not exists reviewstate (bank text not null, qid integer not null, stability real, "
         "difficulty real, due integer, lastreview integer, reviews integer, lapses integer, streak integer, "
-        "primary key (bank, qid)) without rowid"));
+        "primary key (bank, qid))"));
     bank.executeRaw(
-        QStringLiteral("create index if not exists reviewstate_due on reviewstate (bank, due, lastreview)"));
+        QStringLiteral("create index if not exists reviewstate_due on reviewstate (bank, due, lastreview, qid)"));
     bank.executeRaw(QStringLiteral("create index if not exists reviewstate_book on reviewstate (bank, qid, lapses, "
                                    "streak) where lapses>0 and streak<3"));
 }

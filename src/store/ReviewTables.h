@@ -14,7 +14,7 @@ struct StoreContext;
 // test.dat: one row per answered question of a bank, keyed by the bank table's name and the question's
 // row (qid, the key its counters are raised by). Times are seconds since the epoch.
 //   reviewstate (bank, qid, stability, difficulty, due, lastreview, reviews, lapses, streak)
-// with an index over (bank, due, lastreview) for what is due, and one over the wrong-question book
+// with an index over (bank, due, lastreview, qid) for what is due, and one over the wrong-question book
 // alone (lapses>0 and streak<3, the condition its statements name). Does nothing when the table is there. Throws
 // StoreError.
 void createReviewTable(Connection& bank);

@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/DataBackup.h"
 #include "store/DataFiles.h"
+#include "store/ReviewTables.h"
 #include "store/Statement.h"
 #include "store/StoreContext.h"
 #include "store/StoreError.h"
@@ -117,7 +118,8 @@ QStringList problemsOf(const QString& folder)
 }
 
 // A folder as today's build made it until raw keys (a password key file), with what a learner leaves
-// in it: statistics and marks, score rows and the record of an unfinished mock exam.
+// in it: statistics and marks, score rows, the record of an unfinished mock exam, review states and the
+// exam date.
 void makeLearnersFolder(TestData& td)
 {
     td.build(TestData::bank(
@@ -133,6 +135,11 @@ void makeLearnersFolder(TestData& td)
     bank.executeRaw(QStringLiteral("insert into examresume (version, phase, banktable, questioncount, position, "
                                    "remainingseconds) values (1, 1, 'cwkjzt13', 3, 2, 4000)"));
     bank.executeRaw(QStringLiteral("insert into examresumeanswer values (1, 1, x'0102', '2', '')"));
+    createReviewTable(bank);
+    bank.executeRaw(QStringLiteral("insert into reviewstate values ('cwkjzt13', 1, 3.7145, 5.1618, 1796000000, "
+                                   "1795654400, 1, 0, 1)"));
+    createExamDateTable(score);
+    score.executeRaw(QStringLiteral("insert into examdate values ('2027-04-18')"));
 }
 
 // Every row of every table of both data files as text, opened as the program opens them.
@@ -962,6 +969,8 @@ void BuilderTest::upgradeRekeysAFolderOfAnEarlierBuild()
     const QStringList before = folderContent(data);
     QVERIFY(before.filter(QStringLiteral("score.dat score: 全真模式")).size() == 1);
     QVERIFY(before.filter(QStringLiteral("test.dat examresumeanswer: 1|1|0102|2|")).size() == 1);
+    QVERIFY(before.filter(QStringLiteral("test.dat reviewstate: cwkjzt13|1|")).size() == 1);
+    QVERIFY(before.filter(QStringLiteral("score.dat examdate: 2027-04-18")).size() == 1);
     const QMap<QString, QByteArray> original = folderFiles(data);
 
     QProcess p;
@@ -1306,7 +1315,8 @@ void BuilderTest::textsBesideTheQuestionsFollowTheRules()
 void BuilderTest::programTableNamesAreReserved_data()
 {
     QTest::addColumn<QString>("table");
-    for (const char* name : {"zhang", "ZHANG", "examresume", "ExamResumeAnswer", "regid", "score", "sqlite_x"})
+    for (const char* name : {"zhang", "ZHANG", "examresume", "ExamResumeAnswer", "reviewstate", "ReviewState", "regid",
+                             "score", "sqlite_x"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

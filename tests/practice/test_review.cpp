@@ -424,6 +424,28 @@ void TestReview::examDateIsKeptAndRefusedWhenPast()
     } catch (const StoreError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("考试日期记录已损坏")), qPrintable(e.message()));
     }
+    // Smart selection says so and counts without the date; the progress window says so in its place.
+    rig.desk.messages.clear();
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.contains(QStringLiteral("考试日期记录已损坏：“三月”不是日期")),
+             qPrintable(rig.desk.messages[0].text));
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("今日应复习暂按没有考试日期计算")));
+    QCOMPARE(s->Label6[ReviewFilters::Due]->text(), due(0));
+    rig.closeSelection();
+    click(w->Command4); // the plan is read again: cleared, the damaged row goes with it
+    QVERIFY(w->PlanNote->text().isEmpty() || !w->PlanNote->text().contains(QStringLiteral("无法读取")));
+    {
+        Connection c;
+        openDataFile(c, rig.ctx().scoreFile(), rig.ctx().keys);
+        c.executeRaw(QStringLiteral("insert into examdate values ('三月')"));
+    }
+    rig.hub->unload(w);
+    rig.flush();
+    click(history->Command3);
+    QVERIFY2(rig.progress()->PlanNote->text().contains(QStringLiteral("考试日期无法读取")),
+             qPrintable(rig.progress()->PlanNote->text()));
 }
 
 // The first hand-in of a mock exam raises the counters and writes the review states of the answered
