@@ -202,7 +202,6 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
     ExamDateEdit->setCalendarPopup(true);
     ExamDateEdit->setFont(designFont(QStringLiteral("宋体"), 9));
     ExamDateEdit->setToolTip(QStringLiteral("选好考试日期后点“设定”"));
-    ExamDateEdit->setAccessibleName(QStringLiteral("考试日期"));
     Command3 = new QPushButton(QStringLiteral("设定"), this);
     setDesignName(Command3, QStringLiteral("Command3"));
     Command3->setGeometry(twipsRect(planLeft + 1530, 960, 570, 390));
