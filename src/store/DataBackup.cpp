@@ -54,7 +54,8 @@ QVector<DataBackup> listBackups(const QString& dataDir)
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (const auto t = backupTimeOf(name))
             found.append({dir.filePath(name), *t});
-    std::sort(found.begin(), found.end(), [](const DataBackup& a, const DataBackup& b) { return a.takenAt > b.takenAt; });
+    std::sort(found.begin(), found.end(),
+              [](const DataBackup& a, const DataBackup& b) { return a.takenAt > b.takenAt; });
     return found;
 }
 

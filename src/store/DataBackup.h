@@ -37,8 +37,7 @@ QStringList pruneBackups(const QString& dataDir);
 std::optional<StoreError> damagedDataFile(const QString& path, const StoreKeys& keys);
 // The newest backup whose copy of `fileName` (test.dat or score.dat) opens with `keys` and passes the
 // engine's quick check.
-std::optional<DataBackup> newestBackupThatOpens(const QString& dataDir, const QString& fileName,
-                                                const StoreKeys& keys);
+std::optional<DataBackup> newestBackupThatOpens(const QString& dataDir, const QString& fileName, const StoreKeys& keys);
 // Puts the copy of `fileName` in `backupFolder` in place of the data folder's file. The copy is checked
 // with the folder's key first; the file it replaces (with its log files) is kept beside it as
 // "<name>-<keptAs>-<time>.dat", nothing is deleted. Returns that name, or "" when there was no file.

@@ -238,8 +238,8 @@ class TestDataBackup : public QObject {
         const auto b = newestBackupThatOpens(dir, file, rawKeys());
         QVERIFY(b);
         QCOMPARE(b->takenAt, at("2026-12-12 20:00"));
-        const QString kept = restoreDataFile(b->folder, dir, file, rawKeys(), QStringLiteral("damaged"),
-                                             at("2026-12-14 09:30"));
+        const QString kept =
+            restoreDataFile(b->folder, dir, file, rawKeys(), QStringLiteral("damaged"), at("2026-12-14 09:30"));
         QCOMPARE(damagedDataFile(path, rawKeys()), std::nullopt);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")) || missing);
         if (missing) {

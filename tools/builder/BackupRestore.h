@@ -7,7 +7,7 @@
 // file first; the files they replace are kept beside them as "<name>-before-restore-<time>.dat". Refused
 // while the program runs on DATA. Throws StoreError or BuildError; DATA is then as it was.
 struct BackupRestoreResult {
-    QString takenAt;      // the backup's date and time as shown, or its folder name
+    QString takenAt;       // the backup's date and time as shown, or its folder name
     QStringList keptFiles; // the files replaced, as kept
 };
 BackupRestoreResult restoreBackup(const QString& backupDir, const QString& dataDir);
