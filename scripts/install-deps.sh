@@ -2,8 +2,11 @@
 # Installs the Debian packages the program, its tests and its tools need, when any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev
-          qt6-svg-dev qt6-translations-l10n libsqlcipher-dev sqlcipher fonts-noto-cjk libc-bin desktop-file-utils)
+          qt6-svg-dev qt6-translations-l10n libsqlcipher-dev sqlcipher fonts-noto-cjk libc-bin desktop-file-utils
+          libxlsxwriter-dev libminizip-dev)
 [ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev)
+# The guide's pictures are taken under a virtual display (scripts/screenshots.sh).
+[ "${1:-}" = "--screenshots" ] && packages+=(xvfb xauth fonts-noto-cjk)
 # The boards' calculator button starts the desktop's calculator; a machine without any gets a small one.
 if [ "${1:-}" = "--run" ]; then
   calculator=

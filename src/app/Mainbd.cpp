@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
+#include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
 #include "store/StoreError.h"
 
@@ -153,6 +154,9 @@ void Mainbd::OfferExamResume()
     Desktop& desk = m_hub.desktop();
     const QString& title = ctx.settings.BrandLine;
     const auto tell = [&](const QString& text) { desk.message(this, text, title, MsgButtons::Ok, true); };
+    // Score rows score.dat refused before (a practice session's or a mock exam's) are stored first.
+    if (const QString kept = StoreKeptScoreRows(ctx).message(); !kept.isEmpty())
+        tell(kept);
     ExamResume resume(ctx);
     switch (resume.find()) {
     case ExamResume::Found::None:

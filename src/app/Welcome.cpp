@@ -74,6 +74,7 @@ Welcome::Welcome(WindowHub& hub, QWidget* parent)
     Image2->setGeometry(twipsRect(2880, 3240, 1440, 600));
     Image2->setPixmap(entryPicture(Image2->size()));
     Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setAccessibleName(QStringLiteral("进入")); // the word the picture shows
     connect(Image2, &ClickLabel::clicked, this, &Welcome::Image2_Click);
 
     Timer1 = new QTimer(this);

@@ -5,6 +5,7 @@
 #include "board/QuestionPictures.h"
 #include "board/ReadingLabel.h"
 #include "platform/Desktop.h"
+#include "platform/FocusMark.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
@@ -87,6 +88,8 @@ AnswerBoard::AnswerBoard(WindowHub& hub, const Design& design, QWidget* parent)
     const QSize client = boardOpeningClientTwips(design.kind);
     resize(twips(client.width()), twips(client.height()));
     buildSharedControls(design);
+    // The control the keys act on is framed where the learner can see it.
+    new FocusMark(this);
 }
 
 AnswerBoard::~AnswerBoard() = default;
@@ -152,11 +155,13 @@ void AnswerBoard::buildSharedControls(const Design& d)
     Combo3->addItems(textSizeEntries(d.kind));
     Combo3->setCurrentIndex(Combo3->findText(QString::number(designTextPoints)));
     Combo3->setFont(text12);
+    Combo3->setAccessibleName(QStringLiteral("题目文字大小"));
 
     Image1 = make<ClickLabel>(this, QStringLiteral("Image1"), d.image1);
     Image1->setPixmap(calculatorPicture());
     Image1->setScaledContents(true);
     Image1->setToolTip(QStringLiteral("计算器"));
+    Image1->setAccessibleName(QStringLiteral("计算器"));
     Label4 = make<ReadingLabel>(this, QStringLiteral("Label4"), d.label4);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -238,12 +243,17 @@ const CurrentQuestion* AnswerBoard::showCurrentQuestion(bool withPicture)
     const CurrentQuestion& q = *m_question;
     // Set from the stored mark; only a click of the learner writes it.
     Check4->setChecked(q.marked);
+    QString pictureProblem;
     if (WebBrowser1 && withPicture)
-        ShowQuestionPicture(ctx(), *WebBrowser1, q.picture);
+        ShowQuestionPicture(ctx(), *WebBrowser1, q.picture, &pictureProblem);
     Label6->setText(kindWord(q.tx) + q.history());
     Label2->setText(q.numberedText());
     ctx().session.CurrentPosition = q.position;
     m_rows->layOut(q, colours());
+    if (!pictureProblem.isEmpty() && !m_pictureProblemTold) {
+        m_pictureProblemTold = true;
+        tell(pictureProblem);
+    }
     return &*m_question;
 }
 

@@ -120,6 +120,7 @@ class AnswerBoard : public QWidget {
     // a pane), the header line (the kind word followed by the record's history), the numbered question
     // text and the option rows laid out for its kind with nothing chosen; sets CurrentPosition. The
     // board then restores the learner's answer its own way. Nothing when the paper is not on a record.
+    // A picture that cannot be shown is said in the pane and, the first time, in a message.
     // Throws StoreError.
     const CurrentQuestion* showCurrentQuestion(bool withPicture = true);
     void shadeOption(int k, OptionShade shade);
@@ -149,4 +150,5 @@ class AnswerBoard : public QWidget {
     std::unique_ptr<OptionRows> m_rows;
     std::optional<CurrentQuestion> m_question;
     double m_textPointSize = 12;
+    bool m_pictureProblemTold = false; // a picture that cannot be shown is told once per board
 };

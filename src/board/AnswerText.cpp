@@ -28,6 +28,11 @@ QString CorrectAnswerLine(const QString& key)
             break;
         }
     }
+    // A key the bank holds wrong would otherwise show as no answer at all, and every answer be judged
+    // wrong without a word.
+    if (letters.isEmpty())
+        letters =
+            key.isEmpty() ? QStringLiteral("题库中没有答案") : QStringLiteral("题库中的答案“%1”无法识别").arg(key);
     return QStringLiteral("  【正确答案：") + letters + QStringLiteral("】 ");
 }
 

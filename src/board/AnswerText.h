@@ -12,7 +12,7 @@ QString historySuffix(qint64 id, int selnum, int rightnum);
 QString boardCaption(const QString& bankTitle, int questionCount, const QString& brandLine);
 
 // "  【正确答案：" + letters + "】 ". The digits 2 to 5 append B to E; the digit 1 starts the letters
-// afresh with A; anything else adds nothing.
+// afresh with A; anything else adds nothing. A key that gives no letter says so in their place.
 QString CorrectAnswerLine(const QString& key);
 // The answer line, then, when the stored analysis is not empty, the deciphered analysis and the
 // knowledge point with nothing between them. A stored analysis that cannot be deciphered shows as

@@ -2,6 +2,7 @@
 #include "store/Recordset.h"
 #include "store/StoreContext.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -15,6 +16,7 @@ struct PendingCount {
     qint64 rowid = 0; // of the question in BankTable
     bool right = false;
     bool clearsSessionFlag = false;
+    qint64 judgedAt = 0; // seconds since the epoch; 0: the moment it is written
 };
 
 // Arrays indexed 1..n as the boards use them; entry 0 is unused.
@@ -67,6 +69,11 @@ struct AppContext : StoreContext {
     bool automaticBackups = false;
     std::shared_ptr<QObject> automaticBackup;
     // Empty in the program. A test driver stops the process at the named moments to show what a crash
-    // there leaves behind ("marking-before-commit", "marking-after-commit").
+    // there leaves behind ("marking-before-commit", "marking-after-commit"; a judgement's "counter-raised",
+    // "counts-before-commit", "counts-after-commit").
     std::function<void(const char* moment)> crashProbe;
+    // The time judgements are reviewed at and what is due is counted by: the real clock unless a test
+    // moves it.
+    std::function<QDateTime()> clock;
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };

@@ -1,6 +1,8 @@
 #include "board/BankWrites.h"
 #include "board/AppContext.h"
+#include "board/ReviewStates.h"
 #include "store/Recordset.h"
+#include "store/ReviewTables.h"
 #include "store/SqlDialect.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
@@ -14,8 +16,19 @@ void RaiseCounters(AppContext& ctx, const QVector<PendingCount>& counts)
     const QString sql = QStringLiteral("update %1 set selnum=selnum+1, rightnum=rightnum+?, "
                                        "havesel=case when ? then 0 else havesel end where rowid=?")
                             .arg(table);
-    for (const PendingCount& c : counts)
-        ctx.QuestionBankStore->executeRaw(sql, {c.right ? 1 : 0, c.clearsSessionFlag ? 1 : 0, c.rowid});
+    Connection& db = *ctx.QuestionBankStore;
+    // A data folder of an earlier build gains the review table here, in the same transaction.
+    createReviewTable(db);
+    const qint64 now = ctx.now().toSecsSinceEpoch();
+    for (const PendingCount& c : counts) {
+        db.executeRaw(sql, {c.right ? 1 : 0, c.clearsSessionFlag ? 1 : 0, c.rowid});
+        if (ctx.crashProbe)
+            ctx.crashProbe("counter-raised");
+        // Each judgement that raises a question's counters moves its review state on: right is
+        // "good", wrong is "again".
+        if (db.changes() > 0)
+            recordReview(db, table, c.rowid, c.right, c.judgedAt > 0 ? c.judgedAt : now);
+    }
 }
 
 bool WriteCounts(AppContext& ctx, const QVector<PendingCount>& counts, QString* error)
@@ -29,8 +42,12 @@ bool WriteCounts(AppContext& ctx, const QVector<PendingCount>& counts, QString* 
             throw StoreError(QStringLiteral("题库没有打开，做题记录无法写入。"));
         Transaction t(*ctx.QuestionBankStore);
         RaiseCounters(ctx, pending);
+        if (ctx.crashProbe)
+            ctx.crashProbe("counts-before-commit");
         t.commit();
         pending.clear();
+        if (ctx.crashProbe)
+            ctx.crashProbe("counts-after-commit");
         // The paper shows the counters as the bank now holds them.
         if (ctx.session.SessionPaper)
             ctx.session.SessionPaper->refresh();

@@ -12,7 +12,9 @@ struct PendingCount;
 
 // The one way a counter is raised: selnum + 1, rightnum + 1 when right, havesel := 0 when the count
 // clears the session flag, as increments keyed by rowid in BankTable, inside the caller's transaction
-// (the exam's marking writes its resume record in the same one). Throws StoreError.
+// (the exam's marking writes its resume record in the same one). Each raised question's review state
+// moves on in the same transaction (board/ReviewStates.h), at the count's judgedAt or now, so that a
+// crash leaves the counters and the review state both written or neither. Throws StoreError.
 void RaiseCounters(AppContext& ctx, const QVector<PendingCount>& counts);
 
 // Raises the counters of `counts` and of every count still pending, all in one transaction, as

@@ -25,10 +25,13 @@ OptionRows::OptionRows(QWidget* board, const Geometry& g)
         // The board keeps one option selected itself; the buttons do not group on their own.
         Option1[i]->setAutoExclusive(false);
         Option1[i]->setToolTip(tip);
+        // Until a question gives the rows their texts, each is named by its letter.
+        Option1[i]->setAccessibleName(QStringLiteral("选项%1").arg(QChar(u'A' + k)));
         Check1[i] = new QCheckBox(board);
         setDesignName(Check1[i], QStringLiteral("Check1"), k);
         Check1[i]->setGeometry(twipsRect(g.boxLeft, top, boxSize, boxSize));
         Check1[i]->setToolTip(tip);
+        Check1[i]->setAccessibleName(Option1[i]->accessibleName());
         Check1[i]->hide();
         auto* label = new ReadingLabel(board);
         Label3[i] = label;
@@ -68,9 +71,15 @@ void OptionRows::layOut(const CurrentQuestion& q, const BoardColours& colours)
         }
         shadeAll(OptionShade::Normal, colours);
     }
-    for (int k = 0; k < 5; ++k)
-        if (offered(k))
-            Label3[size_t(k)]->setText(q.optionCaption(k));
+    for (int k = 0; k < 5; ++k) {
+        if (!offered(k))
+            continue;
+        const size_t i = size_t(k);
+        Label3[i]->setText(q.optionCaption(k));
+        // The buttons carry no text of their own: a screen reader names each by its letter and text.
+        Option1[i]->setAccessibleName(Label3[i]->text());
+        Check1[i]->setAccessibleName(Label3[i]->text());
+    }
 }
 
 void OptionRows::select(std::optional<int> k)

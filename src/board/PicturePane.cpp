@@ -46,6 +46,7 @@ bool PicturePane::loadData(const QByteArray& bytes)
 
 void PicturePane::clear()
 {
+    m_notice.clear();
     m_image = QImage();
     m_format.clear();
     m_scaled = QPixmap();
@@ -53,8 +54,19 @@ void PicturePane::clear()
     update();
 }
 
+void PicturePane::showNotice(const QString& text)
+{
+    clear();
+    m_location.clear();
+    m_notice = text;
+    setAccessibleDescription(text);
+    update();
+}
+
 bool PicturePane::setImageFromBytes(const QByteArray& bytes)
 {
+    m_notice.clear();
+    setAccessibleDescription(QString());
     m_image = QImage();
     m_format.clear();
     m_scaled = QPixmap();
@@ -144,6 +156,11 @@ void PicturePane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    if (!m_notice.isEmpty()) {
+        p.setPen(QColor(192, 0, 0));
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+        return;
+    }
     const QRect target = pictureRect();
     if (target.isEmpty())
         return;

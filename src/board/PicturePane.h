@@ -23,6 +23,10 @@ class PicturePane : public QWidget {
     // Loads picture bytes held in memory, as navigate() does with a file's bytes.
     bool loadData(const QByteArray& bytes);
     void clear();
+    // Shows `text` in place of a picture (why the question's picture cannot be shown); the next load or
+    // clear() removes it.
+    void showNotice(const QString& text);
+    QString notice() const { return m_notice; }
 
     bool hasPicture() const { return !m_image.isNull(); }
     QImage picture() const { return m_image; }
@@ -52,6 +56,7 @@ class PicturePane : public QWidget {
     QImage m_image;
     QByteArray m_format;
     QString m_location;
+    QString m_notice;
     QPixmap m_scaled; // the picture at its shown size, made again on resize
     QScrollBar* m_scrollBar;
 };

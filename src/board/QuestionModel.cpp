@@ -44,7 +44,12 @@ std::optional<CurrentQuestion> ReadCurrentQuestion(const AppContext& ctx)
     q.selnum = rs->field(QStringLiteral("selnum")).toInt();
     q.rightnum = rs->field(QStringLiteral("rightnum")).toInt();
     q.marked = rs->field(QStringLiteral("bz")).toBool();
-    q.text = DecipherText(rs->field(QStringLiteral("tm")).toString(), ctx.BankCipherAlphabet);
+    const QString storedText = rs->field(QStringLiteral("tm")).toString();
+    q.text = DecipherText(storedText, ctx.BankCipherAlphabet);
+    // A stem the board cannot show is said so, not left blank.
+    if (q.text.isEmpty())
+        q.text = storedText.isEmpty() ? QStringLiteral("（这道题的题干是空的：题库中没有题干。）")
+                                      : QStringLiteral("（这道题的题干无法读取：题库中存的不是本程序加密的文字。）");
     static const char* const columns[] = {"A", "B", "C", "D", "E"};
     for (int k = 0; k < 5; ++k)
         q.options[size_t(k)] = rs->field(QLatin1String(columns[k])).toString();

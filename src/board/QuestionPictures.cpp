@@ -47,7 +47,7 @@ bool writePictureFile(const QString& path, const QByteArray& bytes, QString* err
     return true;
 }
 
-bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane)
+bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane, QString* error)
 {
     QVariant pic;
     try {
@@ -56,20 +56,25 @@ bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane)
     } catch (const StoreError&) {
         pic = QVariant();
     }
-    return ShowQuestionPicture(ctx, pane, pic);
+    return ShowQuestionPicture(ctx, pane, pic, error);
 }
 
-bool ShowQuestionPicture(const AppContext& ctx, PicturePane& pane, const QVariant& pic)
+bool ShowQuestionPicture(const AppContext& ctx, PicturePane& pane, const QVariant& pic, QString* error)
 {
     if (!pic.isValid() || pic.isNull()) {
         pane.hide();
         return false;
     }
     const QString path = pictureFilePath(ctx);
-    if (!writePictureFile(path, pic.toByteArray())) {
-        // Without its file the pane has nothing to show; the question itself goes on.
-        pane.clear();
-        pane.hide();
+    QString why;
+    if (!writePictureFile(path, pic.toByteArray(), &why)) {
+        // Without its file the pane has no picture to show: it says why, and the question goes on.
+        const QString text =
+            QStringLiteral("本题的图片无法显示：图片文件 %1 无法写入（%2）。").arg(QDir::toNativeSeparators(path), why);
+        pane.showNotice(text);
+        pane.show();
+        if (error)
+            *error = text;
         return false;
     }
     pane.show();

@@ -15,8 +15,9 @@ QString pictureFilePath(const AppContext& ctx);
 bool writePictureFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Shows the picture of the session's current question in `pane`, or hides the pane when the question
-// has none. When the picture file cannot be written the pane is hidden too and the board carries on.
+// has none. When the picture file cannot be written the pane says so in place of the picture, `error`
+// gets the same text for the board to tell, and the board carries on with the question.
 // Returns true when the pane shows the question's picture file.
-bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane);
+bool ShowQuestionPicture(AppContext& ctx, PicturePane& pane, QString* error = nullptr);
 // The same for a picture already read from the record (`pic` null: no picture).
-bool ShowQuestionPicture(const AppContext& ctx, PicturePane& pane, const QVariant& pic);
+bool ShowQuestionPicture(const AppContext& ctx, PicturePane& pane, const QVariant& pic, QString* error = nullptr);

@@ -104,6 +104,7 @@ void FormUp::buildControls()
     Text2 = textBox(this, QStringLiteral("Text2"), twipsRect(840, 120, 9195, 1335), paleYellow, true);
     Text2->setReadOnly(true);
     Text2->setEnabled(false);
+    Text2->setAccessibleName(QStringLiteral("题目"));
 
     const int buttonTops[] = {1680, 2400, 3120, 3840, 4800};
     const int boxTops[] = {1680, 2370, 3060, 3840, 4800};
@@ -126,6 +127,7 @@ void FormUp::buildControls()
         setForeColour(Check1[k], yellow);
         *texts[k] =
             textBox(this, QStringLiteral("Text%1").arg(4 + k), twipsRect(840, textTops[k], 9195, 650), pink, false);
+        (*texts[k])->setAccessibleName(QStringLiteral("选项%1").arg(letter));
         connect(Option1[k], &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
                 Option1_Click(k);
@@ -141,6 +143,7 @@ void FormUp::buildControls()
     setDesignName(Text3, QStringLiteral("Text3"));
     Text3->setGeometry(twipsRect(3000, 5400, 795, 405));
     Text3->setFont(designFont(songTi, 12));
+    Text3->setAccessibleName(Label4->text());
     setBaseColour(Text3, pink);
     Label5 =
         caption(this, QStringLiteral("Label5"), QStringLiteral("题型"), twipsRect(4320, 5520, 1575, 375), captionGreen);
@@ -151,6 +154,7 @@ void FormUp::buildControls()
     Label3 =
         caption(this, QStringLiteral("Label3"), QStringLiteral("解析"), twipsRect(360, 6240, 615, 375), captionGreen);
     Text1 = textBox(this, QStringLiteral("Text1"), twipsRect(1080, 6000, 9195, 1335), paleYellow, true);
+    Text1->setAccessibleName(Label3->text());
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("新增"), twipsRect(720, 7440, 1095, 615));
     Command1->setEnabled(false);
     Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("保存后返回"), twipsRect(5520, 7440, 1815, 615));

@@ -3,6 +3,7 @@
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/ScoreRecord.h"
 #include "store/SqlDialect.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -153,12 +154,12 @@ int ExamResumeRecord::secondsLeft() const
 
 std::optional<ExamResumeRecord> ReadExamResumeRecord(Connection& db)
 {
-    const int tables = db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                                "lower(name) in ('examresume', 'examresumeanswer')"))
-                           .toInt();
-    if (tables == 0)
+    const ExamResumeTables tables = examResumeTables(db);
+    // A table of that name with other columns is no record of this program's (and not the program's
+    // to clear): there is no exam to take up.
+    if (!tables.present || !tables.foreign.isEmpty())
         return std::nullopt;
-    if (tables != 2)
+    if (!tables.complete)
         throw damaged(QStringLiteral("缺少一部分"));
 
     ExamResumeRecord r;
@@ -499,28 +500,39 @@ void ExamJournal::markingPending(AppContext& ctx)
     }
 }
 
-bool ExamJournal::ending(AppContext& ctx, const QString& endedAt)
+bool ExamJournal::ending(AppContext& ctx, const KeptScoreRow& row)
 {
     SessionState& s = ctx.session;
     if (!ctx.QuestionBankStore || s.ExamChapter == 0)
         return false;
     Connection& db = *ctx.QuestionBankStore;
-    if (s.ExamJournalOpen) {
-        try {
-            inTransaction(db, [&] {
-                db.executeRaw(QStringLiteral("update examresume set phase=?, correctedscore=?, endedat=?, "
-                                             "firstscore=?, elapsedtext=?, answeredcount=?"),
-                              {int(ExamResumeRecord::Ending), double(ctx.score.CorrectedScore), endedAt,
-                               double(ctx.score.FirstScore), ctx.score.ElapsedText, ctx.score.AnsweredCount});
-                requireOneRow(db, "header");
-            });
-            return true;
-        } catch (const StoreError&) {
-            // Below.
-        }
+    try {
+        // The row waits among the kept score rows until score.dat has it; the exam is over, so its
+        // record goes in the same transaction: a crash after this stores the row at the next start and
+        // offers nothing to take up.
+        inTransaction(db, [&] {
+            keepScoreRow(db, row);
+            dropExamResumeTables(db);
+        });
+        s.ExamJournalOpen = false;
+        return true;
+    } catch (const StoreError&) {
+        // Below.
     }
     discard(ctx);
     return false;
+}
+
+void ExamJournal::rowStored(AppContext& ctx, const KeptScoreRow& row)
+{
+    if (!ctx.QuestionBankStore)
+        return;
+    Connection& db = *ctx.QuestionBankStore;
+    try {
+        inTransaction(db, [&] { forgetKeptScoreRow(db, row); });
+    } catch (const StoreError&) {
+        // score.dat has the row: the next start finds it there and forgets it then.
+    }
 }
 
 bool ExamJournal::discard(AppContext& ctx)

@@ -10,6 +10,7 @@
 
 class Connection;
 class Recordset;
+struct KeptScoreRow;
 
 // A mock exam survives a crash or a power cut: while it is in progress, test.dat holds a record of it
 // (the resume record), kept in step with the learner. No widgets: the exam board calls it at its few
@@ -25,7 +26,8 @@ class Recordset;
 // - the marks ("标记本题") are the bank's own bz column, written at once by the board;
 // - the first hand-in (time used, first score, answered count) in the same transaction as the bank
 //   counters, so a crash leaves either both or neither;
-// - the end of the exam with its score row before the row is stored, so the row is stored once.
+// - the end of the exam: its score row is kept in test.dat (store/ScoreRecord.h) as the record goes,
+//   before the row is stored, so the row is stored once, at the next start if need be.
 
 // A question of the paper as the record knows it: its id and a digest of its content.
 struct PaperQuestionPrint {
@@ -42,7 +44,7 @@ struct ExamResumeRecord {
     enum Phase {
         Answering = 0, // not handed in yet
         HandedIn = 1,  // marked; the answer sheet or the correcting board in front
-        Ending = 2     // "结束考试" confirmed: the score row is being stored
+        Ending = 2     // "结束考试" confirmed, written by earlier builds: the score row is being stored
     };
     int phase = Answering;
     BankContext bank;
@@ -114,10 +116,11 @@ class ExamJournal {
     // The first hand-in's counters could not be raised: the record keeps the marking and the answers
     // it is to be raised from.
     static void markingPending(AppContext& ctx);
-    // "结束考试": before the score row is stored, the record says the exam is ending with the row of
-    // `endedAt` (its 交卷时间). False when the record could not be written; it is then removed, if it
-    // can be.
-    static bool ending(AppContext& ctx, const QString& endedAt);
+    // "结束考试": before the score row is stored, it is kept in test.dat and the record goes, in one
+    // transaction. False when that could not be written; the record is then removed, if it can be.
+    static bool ending(AppContext& ctx, const KeptScoreRow& row);
+    // The kept row is in score.dat now: it is kept no longer. Never throws.
+    static void rowStored(AppContext& ctx, const KeptScoreRow& row);
     // The exam has ended, or is given up: the record goes. False when it could not be removed.
     static bool discard(AppContext& ctx);
 

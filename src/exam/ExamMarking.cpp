@@ -131,15 +131,16 @@ FinishResult FinishExam(AppContext& ctx)
         if (r.statisticsSaved)
             ExamSession(ctx).countersSaved();
     }
-    // The resume record names the row before it is stored and goes once it is: a crash in between
-    // stores the row at the next start, one after it does not store it twice. A row that cannot be
-    // stored now is kept there and tried again at the next start.
+    // The row is kept in test.dat before it is stored and forgotten once it is: a crash in between
+    // stores it at the next start, one after it does not store it twice. A row that cannot be stored
+    // now stays kept and is stored at the next start.
     const QDateTime when = QDateTime::currentDateTime();
-    const bool journalled = ExamJournal::ending(ctx, scoreTimeText(when));
+    const KeptScoreRow row = scoreRowToStore(ctx, s.SessionMode, when);
+    const bool kept = ExamJournal::ending(ctx, row);
     r.rowStored = AppendScoreRow(ctx, s.SessionMode, &r.rowError, when);
-    r.rowKept = !r.rowStored && journalled;
-    if (r.rowStored && journalled)
-        ExamJournal::discard(ctx);
+    r.rowKept = !r.rowStored && kept;
+    if (r.rowStored && kept)
+        ExamJournal::rowStored(ctx, row);
     ExamSession(ctx).end();
     return r;
 }

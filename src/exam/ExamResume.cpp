@@ -126,50 +126,30 @@ QString ExamResume::paperChange()
     return QString();
 }
 
-// An exam ended with "结束考试" whose row was not stored before the program stopped, or could not be
-// stored then: it is stored now, unless it is there already.
+// An exam ended with "结束考试" by an earlier build, whose row was not stored before the program
+// stopped or could not be stored then: it is stored now, as a kept row is, unless it is there already.
 void ExamResume::storeEndedRow()
 {
     const ExamResumeRecord& r = *m_record;
-    const QDateTime when = QDateTime::fromString(r.endedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString mode = QStringLiteral("全真模式");
-    bool there = false;
-    try {
-        const ScoreStoreUse score(m_ctx);
-        there = score.connection()
-                    .scalar(QStringLiteral("select count(*) from score where 练习方式=? and 交卷时间=? and "
-                                           "考试科目=? and 章节号=? and 用时=?"),
-                            {mode, r.endedAt, r.bank.BankName, r.bank.ChapterLabel, r.elapsedText})
-                    .toInt() > 0;
-    } catch (const StoreError& e) {
-        m_message =
-            QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(e.message());
+    KeptScoreRow row;
+    row.mode = QStringLiteral("全真模式");
+    row.endedAt = r.endedAt;
+    row.bankName = r.bank.BankName;
+    row.chapterLabel = r.bank.ChapterLabel;
+    row.firstScore = r.firstScore;
+    row.correctedScore = r.correctedScore;
+    row.questionTotal = r.questionCount;
+    row.answeredCount = r.answeredCount;
+    row.elapsedText = r.elapsedText;
+    QString error;
+    bool wasThere = false;
+    if (!storeScoreRow(m_ctx, row, &error, &wasThere)) {
+        m_message = QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(error);
         return;
     }
-    if (!there) {
-        // The row's values, as the exam left them; the session values are put back afterwards.
-        const BankContext bank = std::exchange(m_ctx.bank, r.bank);
-        const QString sessionMode = std::exchange(m_ctx.session.SessionMode, mode);
-        ScoreRowValues row;
-        row.FirstScore = r.firstScore;
-        row.CorrectedScore = r.correctedScore;
-        row.SessionQuestionTotal = r.questionCount;
-        row.AnsweredCount = r.answeredCount;
-        row.ElapsedText = r.elapsedText;
-        const ScoreRowValues score = std::exchange(m_ctx.score, row);
-        QString error;
-        const bool stored = AppendScoreRow(m_ctx, m_ctx.session.SessionMode, &error, when);
-        m_ctx.bank = bank;
-        m_ctx.session.SessionMode = sessionMode;
-        m_ctx.score = score;
-        if (!stored) {
-            m_message =
-                QStringLiteral("上次全真模式考试的成绩仍然没能保存：%1\n下次启动程序时会再保存一次。").arg(error);
-            return;
-        }
+    if (!wasThere)
         m_message = QStringLiteral("上次全真模式考试（%1）结束时成绩没能保存，现已补存到成绩记录：成绩 %2，订正 %3。")
                         .arg(r.bank.ChapterLabel, plainDecimal(r.firstScore), plainDecimal(r.correctedScore));
-    }
     try {
         DiscardExamResumeRecord(*m_db);
     } catch (const StoreError&) {

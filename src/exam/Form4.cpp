@@ -4,6 +4,7 @@
 #include "exam/ExamEnding.h"
 #include "exam/ExamMarking.h"
 #include "platform/Desktop.h"
+#include "platform/FocusMark.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
@@ -70,6 +71,7 @@ Form4::Form4(WindowHub& hub, QWidget* parent)
     // One item per question, in 15 columns filled top to bottom.
     List1 = new QListWidget(this);
     setDesignName(List1, QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("答题卡"));
     List1->setGeometry(twipsRect(315, 960, 10200, 3060));
     List1->setFont(designFont(QStringLiteral("宋体"), 15));
     setBackColour(List1, listOrange);
@@ -94,6 +96,8 @@ Form4::Form4(WindowHub& hub, QWidget* parent)
     setBackColour(Command2, paleGreen);
     connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
 
+    // The item the keys act on is framed where the learner can see it.
+    new FocusMark(this);
     centreOnScreen(this);
     Form_Load();
 }

@@ -356,6 +356,10 @@ void PracticeBoard::Timer2_Timer()
     Timer2->stop();
     m_pageTurnArmed = false;
     Command2_Click();
+    // The keys belong to the board again, also when the learner had typed into a seconds box before
+    // answering with the mouse.
+    if (!m_sessionEnded && isVisible())
+        Command2->setFocus();
 }
 
 // The one decision at the end of a pass and at "交卷": with every question right at its first

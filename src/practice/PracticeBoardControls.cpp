@@ -143,6 +143,7 @@ void PracticeBoard::buildControls()
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     Combo1->setCurrentIndex(0);
+    Combo1->setAccessibleName(QStringLiteral("自动翻页秒数"));
     Combo1->setFont(text105);
     Check3 = make<GapCheckBox>(this, QStringLiteral("Check3"), g.check3);
     Check3->setText(QStringLiteral("多选判断       秒"));
@@ -152,6 +153,7 @@ void PracticeBoard::buildControls()
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     Combo2->setCurrentIndex(1);
+    Combo2->setAccessibleName(QStringLiteral("多选判断秒数"));
     // Unlike its neighbour Combo1, the judging delay box keeps the board's 12 pt.
     Combo2->setFont(text12);
     Check5 = make<QCheckBox>(this, QStringLiteral("Check5"), g.check5);

@@ -64,7 +64,7 @@ bool RecordPracticeResult(AppContext& ctx, bool right, QString* error)
     try {
         if (!s.SessionPaper)
             throw StoreError(QStringLiteral("没有打开的练习题。"));
-        count = {s.SessionPaper->rowid(), right, right};
+        count = {s.SessionPaper->rowid(), right, right, ctx.now().toSecsSinceEpoch()};
     } catch (const StoreError& e) {
         if (error)
             *error = e.message();
@@ -74,11 +74,12 @@ bool RecordPracticeResult(AppContext& ctx, bool right, QString* error)
 }
 
 QString PracticeEndMessage(bool scoreStored, const QString& scoreError, int judged, int unsaved,
-                           const QString& unsavedError)
+                           const QString& unsavedError, bool scoreKept)
 {
     QStringList lines;
     if (!scoreStored)
-        lines << QStringLiteral("本次练习的成绩没能保存：%1").arg(scoreError);
+        lines << QStringLiteral("本次练习的成绩没能保存：%1").arg(scoreError) +
+                     (scoreKept ? QStringLiteral("\n成绩已暂存在题库中，下次启动程序时会再保存一次。") : QString());
     if (unsaved > 0) {
         lines << QStringLiteral("有%1次判定没能写入题库，这些题目的做题记录没有保存：%2")
                      .arg(unsaved)

@@ -35,7 +35,8 @@ std::optional<int> delayMilliseconds(const QString& text);
 bool RecordPracticeResult(AppContext& ctx, bool right, QString* error = nullptr);
 
 // What the end of a practice session tells the learner, empty when all went well: whether the score
-// row was stored (else `scoreError`), and how many of the session's `judged` first judgements could
-// not be written in the end (`unsavedError` their last reason). Nothing is called saved that is not.
+// row was stored (else `scoreError`, and whether it is kept for the next start), and how many of the
+// session's `judged` first judgements could not be written in the end (`unsavedError` their last
+// reason). Nothing is called saved that is not.
 QString PracticeEndMessage(bool scoreStored, const QString& scoreError, int judged, int unsaved,
-                           const QString& unsavedError);
+                           const QString& unsavedError, bool scoreKept = false);

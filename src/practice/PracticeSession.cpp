@@ -6,6 +6,9 @@
 #include "practice/PracticeLogic.h"
 #include "store/ScoreRecord.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
+
+#include <QDateTime>
 
 bool PracticeSession::redo()
 {
@@ -29,11 +32,25 @@ QString PracticeSession::end(int firstRightRate, int elapsedSeconds)
     const int unsaved = int(s.PendingCounts.size());
     s.PendingCounts.clear();
     const int judged = m_ctx.score.AnsweredCount;
+    const QDateTime when = QDateTime::currentDateTime();
+    const KeptScoreRow row = scoreRowToStore(m_ctx, s.SessionMode, when);
     QString error;
-    const bool stored = AppendScoreRow(m_ctx, s.SessionMode, &error);
+    const bool stored = AppendScoreRow(m_ctx, s.SessionMode, &error, when);
+    // A row score.dat refused waits in the bank, as the mock exam's does, for the next start.
+    bool kept = false;
+    if (!stored && m_ctx.QuestionBankStore && m_ctx.QuestionBankStore->isOpen()) {
+        try {
+            Transaction t(*m_ctx.QuestionBankStore);
+            keepScoreRow(*m_ctx.QuestionBankStore, row);
+            t.commit();
+            kept = true;
+        } catch (const StoreError&) {
+            // Told below as not stored.
+        }
+    }
     m_ctx.score.FirstScore = 0;
     m_ctx.score.CorrectedScore = 0;
     s.SessionPaper.reset();
     CloseQuestionBankStore(m_ctx);
-    return PracticeEndMessage(stored, error, judged, unsaved, unsavedWhy);
+    return PracticeEndMessage(stored, error, judged, unsaved, unsavedWhy, kept);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +48,7 @@ Form1::Form1(WindowHub& hub, QWidget* parent)
 
     lstv = new QTreeView(this);
     setDesignName(lstv, QStringLiteral("lstv"));
+    lstv->setAccessibleName(QStringLiteral("成绩记录"));
     lstv->setGeometry(twipsRect(120, 240, 10455, 6015));
     lstv->setRootIsDecorated(false);
     lstv->setItemsExpandable(false);
@@ -55,6 +57,8 @@ Form1::Form1(WindowHub& hub, QWidget* parent)
     lstv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstv->header()->setStretchLastSection(false);
     lstv->header()->setSectionsMovable(false);
+    // Every row counts when a column's width is measured, not only the rows in view.
+    lstv->header()->setResizeContentsPrecision(-1);
     m_model = new ScoreHistoryModel(this);
     lstv->setModel(m_model);
 
@@ -89,9 +93,15 @@ void Form1::fillList()
     Label1->setText(ctx.settings.BrandLine);
     ScoreHistory history = ReadScoreHistory(ctx);
     m_model->setHistory(std::move(history));
+    // Each column at least its design width, wider where its header or a value needs it, so every value
+    // is shown whole; the list keeps its place and scrolls sideways only when the columns need it.
     const auto& columns = scoreColumns();
-    for (int c = 0; c < columns.size() && c < m_model->columnCount(); ++c)
-        lstv->header()->resizeSection(c, twips(columns[c].width));
+    QHeaderView* header = lstv->header();
+    const QAbstractItemView* view = lstv; // the view's own measure of a column's items is public there
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int design = c < columns.size() ? twips(columns[c].width) : 0;
+        header->resizeSection(c, std::max({design, view->sizeHintForColumn(c), header->sectionSizeHint(c)}));
+    }
 }
 
 void Form1::Command1_Click()

@@ -1,17 +1,21 @@
 #include "scores/ProgressWindow.h"
 #include "board/AppContext.h"
 #include "board/BankCatalogue.h"
+#include "board/ReviewStates.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "platform/WindowHub.h"
 #include "platform/WindowNames.h"
+#include "scores/ReviewChart.h"
 #include "scores/ScoreTrend.h"
 #include "scores/TrendChart.h"
 #include "scores/WindowPlacement.h"
+#include "store/ReviewTables.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +27,7 @@
 
 namespace {
 
-const int designWidth = 9000;
+const int designWidth = 11880; // the review plan's column right of x = 9000; fits a screen 800 wide
 const int designHeight = 10080;
 const qint32 paleGreen = 0xC0FFC0;  // RGB(192,255,192), as the score history
 const qint32 buttonPink = 0xFFC0FF; // RGB(255,192,255)
@@ -183,9 +187,129 @@ ProgressWindow::ProgressWindow(WindowHub& hub, QWidget* parent)
     setBackColour(Command1, buttonPink);
     connect(Command1, &QPushButton::clicked, this, &ProgressWindow::Command1_Click);
 
+    // The review plan, in a column of its own on the right.
+    const int planLeft = 9060;
+    const int planWidth = 2700;
+    Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("复习计划"), twipsRect(planLeft, 150, planWidth, 360),
+                   13, true, darkBlue);
+    ExamDateLabel =
+        label(this, QStringLiteral("ExamDateLabel"), QString(), twipsRect(planLeft, 600, planWidth, 300), 9);
+    ExamDateEdit = new QDateEdit(this);
+    setDesignName(ExamDateEdit, QStringLiteral("ExamDateEdit"));
+    ExamDateEdit->setGeometry(twipsRect(planLeft, 960, 1470, 390));
+    ExamDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ExamDateEdit->setCalendarPopup(true);
+    ExamDateEdit->setFont(designFont(QStringLiteral("宋体"), 9));
+    ExamDateEdit->setToolTip(QStringLiteral("选好考试日期后点“设定”"));
+    ExamDateEdit->setAccessibleName(QStringLiteral("考试日期"));
+    Command3 = new QPushButton(QStringLiteral("设定"), this);
+    setDesignName(Command3, QStringLiteral("Command3"));
+    Command3->setGeometry(twipsRect(planLeft + 1530, 960, 570, 390));
+    Command3->setFont(designFont(QStringLiteral("宋体"), 9));
+    Command3->setToolTip(QStringLiteral("把左边的日期设为考试日期"));
+    Command4 = new QPushButton(QStringLiteral("清除"), this);
+    setDesignName(Command4, QStringLiteral("Command4"));
+    Command4->setGeometry(twipsRect(planLeft + 2130, 960, 570, 390));
+    Command4->setFont(designFont(QStringLiteral("宋体"), 9));
+    Command4->setToolTip(QStringLiteral("不再按考试日期安排复习"));
+    connect(Command3, &QPushButton::clicked, this, &ProgressWindow::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &ProgressWindow::Command4_Click);
+    DaysLeftLabel = label(this, QStringLiteral("DaysLeftLabel"), QString(), twipsRect(planLeft, 1470, planWidth, 330),
+                          10.5, true, 0x3030C0);
+    DueTodayLabel =
+        label(this, QStringLiteral("DueTodayLabel"), QString(), twipsRect(planLeft, 1860, planWidth, 300), 9);
+    WrongBookLabel =
+        label(this, QStringLiteral("WrongBookLabel"), QString(), twipsRect(planLeft, 2160, planWidth, 300), 9);
+    label(this, QStringLiteral("Label5"), QStringLiteral("今后每天应复习的题数"),
+          twipsRect(planLeft, 2520, planWidth, 300), 9, false, grey);
+    PlanChart = new ReviewChart(this);
+    PlanChart->setObjectName(QStringLiteral("PlanChart"));
+    PlanChart->setGeometry(twipsRect(planLeft - 60, 2820, planWidth + 60, 4500));
+    Command2 = new QPushButton(QStringLiteral("去复习"), this);
+    setDesignName(Command2, QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(planLeft, 7440, 1500, 510));
+    Command2->setFont(designFont(QStringLiteral("宋体"), 12));
+    setBackColour(Command2, buttonPink);
+    connect(Command2, &QPushButton::clicked, this, &ProgressWindow::Command2_Click);
+    PlanNote =
+        label(this, QStringLiteral("PlanNote"), QString(), twipsRect(planLeft, 8040, planWidth, 1290), 9, false, grey);
+    PlanNote->setWordWrap(true);
+    PlanNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     loadTrend();
     loadWeakSpots();
+    loadReviewPlan();
     placeBesideHistory();
+}
+
+void ProgressWindow::loadReviewPlan()
+{
+    AppContext& ctx = m_hub.context();
+    QStringList notes;
+    std::optional<QDate> examDate;
+    try {
+        examDate = ReadExamDate(ctx);
+    } catch (const StoreError& e) {
+        notes << QStringLiteral("考试日期无法读取：") + e.message();
+    }
+    ReviewPlan plan;
+    try {
+        plan = readReviewPlan(ctx, catalogueBank().BankTable, examDate);
+    } catch (const StoreError& e) {
+        notes << QStringLiteral("复习计划无法读取：") + e.message();
+        plan = ReviewPlan{};
+        plan.examDate = examDate;
+    }
+    const QDate today = ctx.now().date();
+    ExamDateLabel->setText(QStringLiteral("考试日期：") +
+                           (examDate ? examDate->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("未设定")));
+    ExamDateEdit->setMinimumDate(today);
+    ExamDateEdit->setDate(examDate && *examDate >= today ? *examDate : today.addDays(30));
+    Command4->setEnabled(examDate.has_value());
+    DaysLeftLabel->setText(daysLeftText(plan));
+    DueTodayLabel->setText(QStringLiteral("今日应复习：%1题").arg(plan.dueToday()));
+    WrongBookLabel->setText(QStringLiteral("错题本：%1题").arg(plan.wrongBook));
+    PlanChart->setPlan(plan);
+    Command2->setEnabled(plan.dueToday() > 0);
+    Command2->setToolTip(plan.dueToday() > 0
+                             ? QStringLiteral("打开智能选题：全部试题，今日应复习（%1题）").arg(plan.dueToday())
+                             : QStringLiteral("今天没有应复习的题。"));
+    if (plan.examDate && plan.daysLeft > 0)
+        notes << QStringLiteral("考前最后三天，每道做过的题都会再安排复习一次。");
+    PlanNote->setText(notes.join(u'\n'));
+}
+
+void ProgressWindow::keepExamDate(const std::optional<QDate>& date)
+{
+    AppContext& ctx = m_hub.context();
+    try {
+        WriteExamDate(ctx, date);
+    } catch (const StoreError& e) {
+        m_hub.desktop().message(this, QStringLiteral("考试日期没能保存：") + e.message(), ctx.settings.BrandLine,
+                                MsgButtons::Ok, true);
+    }
+    loadReviewPlan();
+}
+
+void ProgressWindow::Command3_Click()
+{
+    const QDate date = ExamDateEdit->date();
+    if (!date.isValid() || date < m_hub.context().now().date()) {
+        m_hub.desktop().message(this, QStringLiteral("考试日期不能早于今天。"), m_hub.context().settings.BrandLine,
+                                MsgButtons::Ok, true);
+        return;
+    }
+    keepExamDate(date);
+}
+
+void ProgressWindow::Command4_Click()
+{
+    keepExamDate(std::nullopt);
+}
+
+void ProgressWindow::Command2_Click()
+{
+    openSelection(0, ReviewFilters::Due, -1, ReviewFilters::caption(ReviewFilters::Due));
 }
 
 void ProgressWindow::loadTrend()
@@ -292,6 +416,13 @@ bool ProgressWindow::sessionRunning() const
 
 void ProgressWindow::practise(const WeakSpot& spot)
 {
+    const int chapter = spot.kind == WeakSpot::Kind::Chapter ? spot.key : 0;
+    const int box = spot.kind == WeakSpot::Kind::Type ? spot.typeBox() : -1;
+    openSelection(chapter, practiseHistoryFilter, box, spot.caption);
+}
+
+void ProgressWindow::openSelection(int chapter, int filter, int box, const QString& what)
+{
     AppContext& ctx = m_hub.context();
     // Smart selection starts afresh: it would take the running session's paper and bank connection away.
     if (sessionRunning()) {
@@ -305,13 +436,11 @@ void ProgressWindow::practise(const WeakSpot& spot)
     QWidget* selection = m_hub.show(WindowNames::Selmnsj);
     if (!selection)
         return; // smart selection has said why it could not open the bank; everything here stays
-    const int chapter = spot.kind == WeakSpot::Kind::Chapter ? spot.key : 0;
-    const int box = spot.kind == WeakSpot::Kind::Type ? spot.typeBox() : -1;
     auto* view = dynamic_cast<SelectionChoiceView*>(selection);
-    if (!view || !view->chooseForPractice(chapter, practiseHistoryFilter, box))
-        m_hub.desktop().message(
-            selection, QStringLiteral("没能在智能选题中选好“%1”，请您自己选择章节和做题记录。").arg(spot.caption),
-            ctx.settings.BrandLine, MsgButtons::Ok, true);
+    if (!view || !view->chooseForPractice(chapter, filter, box))
+        m_hub.desktop().message(selection,
+                                QStringLiteral("没能在智能选题中选好“%1”，请您自己选择章节和做题记录。").arg(what),
+                                ctx.settings.BrandLine, MsgButtons::Ok, true);
     // The learner goes on from smart selection; every way back leads to a main board loaded anew. The
     // catalogue goes too when the learner had gone on to it with these windows open.
     for (const QString& name : {WindowNames::Form1, WindowNames::Mainbd, WindowNames::Seltkfg})

@@ -1,18 +1,24 @@
 #pragma once
+#include "scores/ReviewPlan.h"
 #include "scores/WeakSpots.h"
 
 #include <QVector>
 #include <QWidget>
 
+class QDateEdit;
 class QLabel;
 class QPushButton;
+class ReviewChart;
 class QScrollArea;
 class TrendChart;
 class WindowHub;
 
 // Progress beside the score history: the score trend over 交卷时间 and the weak spots that the bank's
 // counters show, each with "去练习", which opens smart selection on that chapter (or question type)
-// and the history filter "一次及以上做错". It only reads: the score table and the bank's counters.
+// and the history filter "一次及以上做错". Beside them the review plan: the exam date the learner sets
+// (kept in score.dat), the days left, what is due today, the wrong-question book, the questions due on
+// each of the next days, and "去复习", which opens smart selection on "今日应复习". It writes only the
+// exam date; the rest it reads: the score table, the bank's counters and review states.
 // A part that cannot be read says why in its place; the other part is shown all the same.
 // One row of a weak-spot list, `width` wide: the caption, the share as a bar, "依据N题" and "去练习"
 // (named "practise"; disabled with the reason as its tooltip when there is nothing to practise).
@@ -34,6 +40,19 @@ class ProgressWindow : public QWidget {
     QLabel* WeakNote = nullptr;      // nothing answered yet, rows left out, or why the bank could not be read
     QPushButton* Command1 = nullptr; // "关闭"
 
+    // The review plan.
+    QLabel* Label4 = nullptr;        // "复习计划"
+    QLabel* ExamDateLabel = nullptr; // "考试日期：2027-04-18" or "考试日期：未设定"
+    QDateEdit* ExamDateEdit = nullptr;
+    QPushButton* Command3 = nullptr;  // "设定": the date in ExamDateEdit becomes the exam date
+    QPushButton* Command4 = nullptr;  // "清除": no exam date
+    QLabel* DaysLeftLabel = nullptr;  // "距考试还有12天"
+    QLabel* DueTodayLabel = nullptr;  // "今日应复习：n题"
+    QLabel* WrongBookLabel = nullptr; // "错题本：n题"
+    ReviewChart* PlanChart = nullptr;
+    QPushButton* Command2 = nullptr; // "去复习"; disabled with the reason as its tooltip when nothing is due
+    QLabel* PlanNote = nullptr;      // why the plan or the exam date could not be read or kept
+
     const WeakSpots& weakSpots() const { return m_weak; }
     // The "去练习" buttons in list order, weakest first.
     const QVector<QPushButton*>& chapterButtons() const { return m_chapterButtons; }
@@ -45,6 +64,10 @@ class ProgressWindow : public QWidget {
     // exam runs.
     void practise(const WeakSpot& spot);
     void Command1_Click();
+    // "去复习": smart selection on all chapters and "今日应复习", as "去练习" goes.
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +75,11 @@ class ProgressWindow : public QWidget {
   private:
     void loadTrend();
     void loadWeakSpots();
+    void loadReviewPlan();
+    void keepExamDate(const std::optional<QDate>& date);
+    // Smart selection opened on chapter `chapter`, history filter `filter` and type box `box` (-1: all),
+    // the windows that led here making way; `what` names the choice when it cannot be made.
+    void openSelection(int chapter, int filter, int box, const QString& what);
     void fillList(QScrollArea* list, const QVector<WeakSpot>& spots, QVector<QPushButton*>& buttons);
     void placeBesideHistory();
     bool sessionRunning() const;

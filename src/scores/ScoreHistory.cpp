@@ -3,6 +3,8 @@
 #include "board/ClockText.h"
 #include "store/StoreError.h"
 
+#include <QDateTime>
+
 namespace {
 
 QString valueText(const QVariant& v)
@@ -20,6 +22,12 @@ QString valueText(const QVariant& v)
 
 } // namespace
 
+QString scoreTimeShown(const QString& stored)
+{
+    const QDateTime when = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : stored;
+}
+
 ScoreHistory ReadScoreHistory(AppContext& ctx)
 {
     const ScoreStoreUse store(ctx);
@@ -29,12 +37,13 @@ ScoreHistory ReadScoreHistory(AppContext& ctx)
     const int fields = rs.fieldCount();
     for (int f = 0; f < fields; ++f)
         h.headers << rs.fieldName(f);
+    const int timeField = int(h.headers.indexOf(QStringLiteral("交卷时间")));
     h.rows.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         QStringList row;
         row.reserve(fields);
         for (int f = 0; f < fields; ++f)
-            row << valueText(rs.field(f));
+            row << (f == timeField ? scoreTimeShown(valueText(rs.field(f))) : valueText(rs.field(f)));
         h.rows.append(std::move(row));
     }
     return h;

@@ -34,7 +34,7 @@ const qint32 red = 255;
 const QString messageTitle = QStringLiteral("Merivan软件工作室");
 
 const QRect chapterColumn = twipsRect(240, listTop, 2880, 4380);
-const QRect historyColumn = twipsRect(3360, listTop, 2760, 9 * (rowHeight + rowGap));
+const QRect historyColumn = twipsRect(3360, listTop, 2760, SmartSelection::AllFilters*(rowHeight + rowGap));
 const QRect typeColumn = twipsRect(boxLeft, listTop, 2340, 5 * boxStep);
 
 QFont listFont()
@@ -78,6 +78,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     Label5[0]->setGeometry(twipsRect(360, 0, 2340, rowHeight));
     Label5[0]->setFont(listFont());
     Label5[0]->setText(QStringLiteral("全部试题"));
+    Option2[0]->setAccessibleName(Label5[0]->text()); // the button is named by the text beside it
     connect(Option2[0], &QRadioButton::clicked, this, [this] { Option2_Click(0); });
     connect(Label5[0], &ClickLabel::clicked, this, [this] { Label5_Click(0); });
     chapters->resize(twips(2700), twips(rowHeight));
@@ -87,7 +88,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     setDesignName(Frame1, QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::NoFrame);
     Frame1->setGeometry(historyColumn);
-    for (int i = 0; i < SmartSelection::HistoryFilters; ++i) {
+    for (int i = 0; i < SmartSelection::AllFilters; ++i) {
         const int top = i * (rowHeight + rowGap);
         Option1[i] = new QRadioButton(Frame1);
         setDesignName(Option1[i], QStringLiteral("Option1"), i);
@@ -97,6 +98,13 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
         Label6[i]->setGeometry(twipsRect(300, top, 2460, rowHeight));
         Label6[i]->setFont(listFont());
         Label6[i]->setText(SmartSelection::historyCaption(i));
+        Option1[i]->setAccessibleName(Label6[i]->text());
+        if (SmartSelection::isReviewFilter(i))
+            Label6[i]->setToolTip(
+                i == ReviewFilters::WrongBook
+                    ? QStringLiteral("做错过、还没有连续做对三次的题；连续做对三次就离开错题本，再做错又回来")
+                    : QStringLiteral(
+                          "按记忆规律今天该复习的题（设了考试日期时，考前最后三天每道做过的题都会再见一次）"));
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
         connect(Label6[i], &ClickLabel::clicked, this, [this, i] { Label6_Click(i); });
     }
@@ -137,6 +145,7 @@ Selmnsj::Selmnsj(WindowHub& hub, QWidget* parent)
     Image1->setPixmap(backPicture(Image1->size(), QStringLiteral("返回")));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("返回题库选择"));
+    Image1->setAccessibleName(Image1->toolTip());
     connect(Image1, &ClickLabel::clicked, this, &Selmnsj::Image1_Click);
 
     centreOnScreen(this);
@@ -162,14 +171,19 @@ void Selmnsj::Form_Load()
         hideAbsentTypes();
         setWindowTitle(m_sel.windowCaption());
         buildChapterList(m_sel.chapterCaptions());
+        if (!m_sel.examDateProblem().isEmpty())
+            report(m_sel.examDateProblem() + QStringLiteral("\n今日应复习暂按没有考试日期计算。"));
 
         Option2[0]->setChecked(true);
         Option2_Click(0); // while Label5(0) still reads "全部试题"
         Option1[0]->setChecked(true);
         Option1_Click(0);
         Label5[0]->setText(QStringLiteral("全部试题（%1）").arg(m_sel.BankTotal));
+        Option2[0]->setAccessibleName(Label5[0]->text());
         Label1->setText(SmartSelection::selectedCountLine(m_sel.BankTotal));
         m_loaded = true;
+        if (const QString notice = m_sel.unknownTypeNotice(); !notice.isEmpty())
+            report(notice);
     } catch (const StoreError& e) {
         report(e.message());
     }
@@ -191,6 +205,7 @@ void Selmnsj::buildChapterList(const QStringList& captions)
         label->setFont(listFont());
         label->setText(captions[k - 1]);
         label->setToolTip(captions[k - 1]);
+        option->setAccessibleName(captions[k - 1]);
         option->setVisible(true);
         label->setVisible(true);
         connect(option, &QRadioButton::clicked, this, [this, k] { Option2_Click(k); });
@@ -206,6 +221,14 @@ void Selmnsj::RefreshTypeCaptions()
 {
     for (int b = 0; b < SmartSelection::TypeBoxes; ++b)
         box(b)->setText(m_sel.typeCaption(b));
+}
+
+void Selmnsj::RefreshReviewCaptions()
+{
+    for (int i = SmartSelection::HistoryFilters; i < SmartSelection::AllFilters; ++i) {
+        Label6[i]->setText(m_sel.reviewCaption(i));
+        Option1[i]->setAccessibleName(Label6[i]->text());
+    }
 }
 
 void Selmnsj::ShowSelectedCount()
@@ -237,6 +260,8 @@ void Selmnsj::Option2_Click(int k)
     try {
         const int n = m_sel.chooseChapter(k, Label5[k]->text());
         Label6[0]->setText(QStringLiteral("左侧所选总题数（%1）").arg(n));
+        Option1[0]->setAccessibleName(Label6[0]->text());
+        RefreshReviewCaptions();
         RefreshTypeCaptions();
         ShowSelectedCount();
     } catch (const StoreError& e) {
@@ -254,7 +279,7 @@ void Selmnsj::Label5_Click(int k)
 
 void Selmnsj::Option1_Click(int index)
 {
-    if (index < 0 || index >= SmartSelection::HistoryFilters)
+    if (index < 0 || index >= SmartSelection::AllFilters)
         return;
     try {
         m_sel.chooseHistory(index);
@@ -267,7 +292,7 @@ void Selmnsj::Option1_Click(int index)
 
 void Selmnsj::Label6_Click(int index)
 {
-    if (index < 0 || index >= SmartSelection::HistoryFilters)
+    if (index < 0 || index >= SmartSelection::AllFilters)
         return;
     Option1[index]->setChecked(true);
     Option1_Click(index);
@@ -381,7 +406,7 @@ void Selmnsj::Image1_Click()
 bool Selmnsj::chooseForPractice(int chapter, int historyFilter, int onlyTypeBox)
 {
     if (!m_loaded || chapter < 0 || chapter >= Option2.size() || historyFilter < 0 ||
-        historyFilter >= SmartSelection::HistoryFilters || onlyTypeBox < -1 || onlyTypeBox >= SmartSelection::TypeBoxes)
+        historyFilter >= SmartSelection::AllFilters || onlyTypeBox < -1 || onlyTypeBox >= SmartSelection::TypeBoxes)
         return false;
     // A chapter already chosen is left as it is, as a learner would (choosing "全部试题" again would
     // put the bank total into ChapterLabel).

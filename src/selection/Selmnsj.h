@@ -33,8 +33,9 @@ class Selmnsj : public QWidget, public SelectionChoiceView {
     QVector<QRadioButton*> Option2; // 0 = all chapters, k = chapter k
     QVector<ClickLabel*> Label5;
     QFrame* Frame1;
-    std::array<QRadioButton*, SmartSelection::HistoryFilters> Option1{};
-    std::array<ClickLabel*, SmartSelection::HistoryFilters> Label6{};
+    // 0..8 the design's history filters; 9 "今日应复习（n）" and 10 "错题本（n）" below them.
+    std::array<QRadioButton*, SmartSelection::AllFilters> Option1{};
+    std::array<ClickLabel*, SmartSelection::AllFilters> Label6{};
     QCheckBox* Check1;
     QCheckBox* Check2;
     QCheckBox* Check3;
@@ -68,6 +69,7 @@ class Selmnsj : public QWidget, public SelectionChoiceView {
     void paintBackground(QPainter& p) const;
     void buildChapterList(const QStringList& captions);
     void RefreshTypeCaptions();
+    void RefreshReviewCaptions();
     void ShowSelectedCount();
     void hideAbsentTypes();
     void typeBoxClick(int box);

@@ -51,6 +51,7 @@ Seltkfg::Seltkfg(WindowHub& hub, QWidget* parent)
     setDesignName(Image1, QStringLiteral("Image1"));
     Image1->setGeometry(twipsRect(designWidth - 1200, designHeight - 780, 1020, 600));
     Image1->setPixmap(backPicture(Image1->size(), QStringLiteral("返回")));
+    Image1->setAccessibleName(QStringLiteral("返回"));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("返回主界面"));
     connect(Image1, &ClickLabel::clicked, this, &Seltkfg::Image1_Click);

@@ -2,7 +2,11 @@
 #include "board/AppContext.h"
 #include "board/BankStatements.h"
 #include "board/QuestionTypes.h"
+#include "store/ReviewTables.h"
 #include "store/StoreError.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -33,11 +37,46 @@ QString bracketed(int n)
 
 QString SmartSelection::historyCaption(int index)
 {
+    if (isReviewFilter(index))
+        return ReviewFilters::caption(index);
     return QString::fromUtf16(historyTable[index].caption);
 }
 QString SmartSelection::historyFilter(int index)
 {
     return QString::fromUtf16(historyTable[index].fragment);
+}
+
+QString SmartSelection::reviewCaption(int index) const
+{
+    return historyCaption(index) + bracketed(index == ReviewFilters::WrongBook ? WrongBookCount : DueCount);
+}
+
+ReviewChoice SmartSelection::reviewChoice(int index) const
+{
+    ReviewChoice choice;
+    choice.filter = index;
+    const QDateTime now = m_ctx.now();
+    choice.until = endOfDaySeconds(now);
+    choice.window = ExamWindow::inForce(m_examDate, now);
+    return choice;
+}
+
+void SmartSelection::countReviewFilters()
+{
+    DueCount = 0;
+    WrongBookCount = 0;
+    if (!m_reviewTable)
+        return;
+    if (!m_ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开。"));
+    const auto sum = [](const std::array<int, TypeBoxes>& counts) {
+        return std::accumulate(counts.begin(), counts.end(), 0);
+    };
+    const QString& chapter = m_ctx.bank.ChapterFilter;
+    DueCount = sum(
+        countReviewByType(*m_ctx.QuestionBankStore, m_ctx.bank.BankTable, chapter, reviewChoice(ReviewFilters::Due)));
+    WrongBookCount = sum(countReviewByType(*m_ctx.QuestionBankStore, m_ctx.bank.BankTable, chapter,
+                                           reviewChoice(ReviewFilters::WrongBook)));
 }
 
 SmartSelection::SmartSelection(AppContext& ctx) : m_ctx(ctx) {}
@@ -62,11 +101,36 @@ void SmartSelection::load()
     // No session runs while the learner chooses; a cursor left from one must not outlive its connection.
     m_ctx.session.SessionPaper.reset();
     m_counted = false;
+    m_history = 0;
     OpenQuestionBankStore(m_ctx);
+    // Reads only: a data folder of an earlier build gains the review table with its first judgement;
+    // until then nothing is due and the book is empty.
+    m_reviewTable = hasReviewTable(*m_ctx.QuestionBankStore);
+    m_examDate.reset();
+    m_examDateProblem.clear();
+    try {
+        m_examDate = ReadExamDate(m_ctx);
+    } catch (const StoreError& e) {
+        m_examDateProblem = e.message();
+    }
     BankTotal = count(BankStatements::countAll(b.BankTable));
     DoneCount = count(BankStatements::countDone(b.BankTable));
     MasteredCount = count(BankStatements::countMastered(b.BankTable));
     CountByType();
+    // With no filter yet, the five counts together are every question of a known type.
+    int known = 0;
+    for (int n : TypeCounts)
+        known += n;
+    UnknownTypeCount = std::max(0, BankTotal - known);
+}
+
+QString SmartSelection::unknownTypeNotice() const
+{
+    if (UnknownTypeCount == 0)
+        return {};
+    return QStringLiteral("题库中有%1道题的题型不是本程序认识的单项选择、多项选择、判断、计算或综合分析，"
+                          "这些题不会出现在练习和考试中。")
+        .arg(UnknownTypeCount);
 }
 
 QStringList SmartSelection::chapterCaptions() const
@@ -86,9 +150,19 @@ void SmartSelection::CountByType()
     if (m_counted && b.ChapterFilter == m_countedChapterFilter && b.HistoryFilter == m_countedHistoryFilter)
         return;
     m_counted = false; // stays unset when a count fails half-way
-    for (int box = 0; box < TypeBoxes; ++box)
-        TypeCounts[box] =
-            count(BankStatements::countType(b.BankTable, QuestionTypes::code(box), b.ChapterFilter, b.HistoryFilter));
+    if (isReviewFilter(m_history)) {
+        if (m_reviewTable && !m_ctx.QuestionBankStore)
+            throw StoreError(QStringLiteral("题库没有打开。"));
+        if (m_reviewTable)
+            TypeCounts =
+                countReviewByType(*m_ctx.QuestionBankStore, b.BankTable, b.ChapterFilter, reviewChoice(m_history));
+        else
+            TypeCounts = {};
+    } else {
+        for (int box = 0; box < TypeBoxes; ++box)
+            TypeCounts[box] = count(
+                BankStatements::countType(b.BankTable, QuestionTypes::code(box), b.ChapterFilter, b.HistoryFilter));
+    }
     m_countedChapterFilter = b.ChapterFilter;
     m_countedHistoryFilter = b.HistoryFilter;
     m_counted = true;
@@ -119,6 +193,7 @@ int SmartSelection::chooseChapter(int k, const QString& caption)
     // BankTitle, and chapter captions must not pile up on it.
     SessionTitle = m_bankTitle + caption;
     b.ChapterLabel = caption;
+    countReviewFilters();
     CountByType();
     SelectedCount = tickedSum();
     return n;
@@ -126,7 +201,15 @@ int SmartSelection::chooseChapter(int k, const QString& caption)
 
 void SmartSelection::chooseHistory(int index)
 {
-    m_ctx.bank.HistoryFilter = historyFilter(index);
+    if (index < 0 || index >= AllFilters)
+        return;
+    m_history = index;
+    if (!isReviewFilter(index))
+        m_ctx.bank.HistoryFilter = historyFilter(index);
+    else if (m_reviewTable)
+        m_ctx.bank.HistoryFilter = reviewHistoryFilter(m_ctx.bank.BankTable, reviewChoice(index));
+    else
+        m_ctx.bank.HistoryFilter = QStringLiteral(" and rowid<0 "); // no review states: nothing
     CountByType();
     SelectedCount = tickedSum();
 }

@@ -6,6 +6,8 @@
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 
+#include <cstddef>
+
 namespace {
 
 void requireBankName(const QString& table)
@@ -78,8 +80,66 @@ void createScoreTable(Connection& c)
                                 "成绩 real, 订正 real, 题量 integer, 已答 integer, 用时 text)"));
 }
 
+namespace {
+
+const char* const examResumeColumns[] = {
+    "version",      "phase",         "banktable",        "chapterkey",        "bankname",       "banktitle",
+    "chapterlabel", "chapterfilter", "historyfilter",    "chapter",           "questioncount",  "position",
+    "totalseconds", "delayseconds",  "remainingseconds", "handinallowed",     "boardopen",      "limitminutes",
+    "firstscore",   "elapsedtext",   "answeredcount",    "statisticspending", "correctedscore", "endedat"};
+const char* const examResumeAnswerColumns[] = {"position", "id", "digest", "answer", "marked"};
+
+// A record the program made has only the record's columns; one that lost some (a damaged file) is
+// still the program's own. A column of any other name makes the table someone else's.
+template <std::size_t N> bool recordColumnsOnly(const QStringList& found, const char* const (&expected)[N])
+{
+    for (const QString& name : found) {
+        bool known = false;
+        for (const char* column : expected)
+            known = known || name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+// The name the file gives the table (any case), or an empty string when there is none.
+QString storedTableName(Connection& c, const char* name)
+{
+    return c
+        .scalar(QStringLiteral("select name from sqlite_master where type = 'table' and name = ? collate nocase"),
+                {QString::fromLatin1(name)})
+        .toString();
+}
+
+} // namespace
+
+ExamResumeTables examResumeTables(Connection& c)
+{
+    ExamResumeTables found;
+    const QString header = storedTableName(c, "examresume");
+    const QString answers = storedTableName(c, "examresumeanswer");
+    found.present = !header.isEmpty() || !answers.isEmpty();
+    if (!header.isEmpty() && !recordColumnsOnly(columnsOf(c, header), examResumeColumns))
+        found.foreign = header;
+    else if (!answers.isEmpty() && !recordColumnsOnly(columnsOf(c, answers), examResumeAnswerColumns))
+        found.foreign = answers;
+    found.complete = !header.isEmpty() && !answers.isEmpty();
+    return found;
+}
+
+QString foreignExamResumeTableMessage(const QString& table)
+{
+    return QStringLiteral("题库文件中的数据表“%1”不是本程序的考试记录（可能是同名的题库），程序没有改动它。"
+                          "请在题库生成工具中给这个题库换一个名称。")
+        .arg(table);
+}
+
 void createExamResumeTables(Connection& c)
 {
+    const ExamResumeTables found = examResumeTables(c);
+    if (!found.foreign.isEmpty())
+        throw StoreError(foreignExamResumeTableMessage(found.foreign));
     c.executeRaw(QStringLiteral(
         "create table if not exists examresume (version integer, phase integer, banktable text, chapterkey text, "
         "bankname text, banktitle text, chapterlabel text, chapterfilter text, historyfilter text, "
@@ -93,14 +153,37 @@ void createExamResumeTables(Connection& c)
 
 void dropExamResumeTables(Connection& c)
 {
-    c.executeRaw(QStringLiteral("drop table if exists examresumeanswer"));
-    c.executeRaw(QStringLiteral("drop table if exists examresume"));
+    // Only the program's own record goes: a table of the same name with other columns (a bank a
+    // learner called "examresume", say) is no record, and not the program's to drop.
+    const QString header = storedTableName(c, "examresume");
+    const QString answers = storedTableName(c, "examresumeanswer");
+    if (!answers.isEmpty() && recordColumnsOnly(columnsOf(c, answers), examResumeAnswerColumns))
+        c.executeRaw(QStringLiteral("drop table %1").arg(answers));
+    if (!header.isEmpty() && recordColumnsOnly(columnsOf(c, header), examResumeColumns))
+        c.executeRaw(QStringLiteral("drop table %1").arg(header));
 }
 
 bool isExamResumeTable(const QString& name)
 {
     return name.compare(QLatin1String("examresume"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("examresumeanswer"), Qt::CaseInsensitive) == 0;
+}
+
+void createKeptScoreTable(Connection& c)
+{
+    c.executeRaw(QStringLiteral("create table if not exists keptscore (练习方式 text, 交卷时间 text, 考试科目 text, "
+                                "章节号 text, 成绩 real, 订正 real, 题量 integer, 已答 integer, 用时 text)"));
+}
+
+bool hasKeptScoreTable(Connection& c)
+{
+    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)='keptscore'"))
+               .toInt() > 0;
+}
+
+bool isProgramRecordTable(const QString& name)
+{
+    return isExamResumeTable(name) || name.compare(QLatin1String("keptscore"), Qt::CaseInsensitive) == 0;
 }
 
 QString bodyTableName(const QString& table)

@@ -23,9 +23,29 @@ void createScoreTable(Connection& c);
 // counters and the record commit in one transaction: one row of examresume (the exam) and one row of
 // examresumeanswer per question of the paper. Made on demand, so files made before it stay as they
 // are; they hold no bank.
+//
+// A table of either name with a column the record does not have is someone else's (a bank named so by an
+// earlier builder, say): it is never written to or dropped; creating or dropping the record then
+// creating the record throws StoreError with foreignExamResumeTableMessage(), dropping it leaves that
+// table as it is.
+struct ExamResumeTables {
+    bool present = false;  // either table is in the file
+    bool complete = false; // both are
+    QString foreign;       // the first of them whose columns are not the record's
+};
+ExamResumeTables examResumeTables(Connection& c);
+QString foreignExamResumeTableMessage(const QString& table);
 void createExamResumeTables(Connection& c);
 void dropExamResumeTables(Connection& c);
 bool isExamResumeTable(const QString& name);
+
+// Score rows waiting for score.dat (store/ScoreRecord.h): the score table's columns, one row each.
+// Made on demand.
+void createKeptScoreTable(Connection& c);
+bool hasKeptScoreTable(Connection& c);
+// The tables of test.dat that hold the program's own records rather than a bank: the resume record
+// of a mock exam and the kept score rows.
+bool isProgramRecordTable(const QString& name);
 
 // "T_body" for the bank table T.
 QString bodyTableName(const QString& table);

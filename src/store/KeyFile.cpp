@@ -112,6 +112,14 @@ StoreKeys loadStoreKeys(const QString& path)
     keys.settingsAlphabet = o.value(QStringLiteral("settingsAlphabet")).toString();
     if (!isValidCipherAlphabet(keys.bankAlphabet) || !isValidCipherAlphabet(keys.settingsAlphabet))
         throw damaged(QStringLiteral("文字密码表不完整"));
+    // The key opens every data file: a copy or an archive tool that left it readable by others gets
+    // it back to the owner alone. Where that is not allowed (someone else's file, a read-only share),
+    // the key still serves.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (f.permissions() & others)
+        f.setPermissions(ownerOnly);
     return keys;
 }
 

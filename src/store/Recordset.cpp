@@ -6,6 +6,7 @@
 #include "store/Statement.h"
 #include "store/StoreError.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <exception>
 
@@ -90,11 +91,19 @@ void Recordset::describeColumns(Connection& connection)
         while (st->step())
             names << st->column(1).toString();
         if (names.isEmpty())
-            throw StoreError(QStringLiteral("数据表“%1”不存在。").arg(table));
+            throw StoreError(
+                QStringLiteral("数据文件%1中没有数据表“%2”。").arg(QDir::toNativeSeparators(connection.path()), table));
         return names;
     };
     QStringList own = tableColumns(m_table);
     m_body = bodyTableOf(connection, m_table);
+    // A bank of the split layout begins with the key its body table shares; without that table its
+    // texts are gone, and a cursor would show empty questions.
+    if (m_body.isEmpty() && own.value(0).compare(QLatin1String("qid"), Qt::CaseInsensitive) == 0)
+        throw StoreError(
+            QStringLiteral("%1\n题库“%2”存放题目正文的数据表“%3”不见了，这个题库无法使用。")
+                .arg(storeFaultText(StoreFault::Damaged, connection.path()), m_table, bodyTableName(m_table)),
+            StoreFault::Damaged);
     if (m_body.isEmpty()) {
         m_from = m_table;
         m_rowid = QStringLiteral("rowid");
@@ -253,7 +262,9 @@ int Recordset::columnIndex(const QString& name) const
 {
     const auto it = m_columnByName.constFind(name.toLower());
     if (it == m_columnByName.cend())
-        throw StoreError(QStringLiteral("数据表中没有“%1”这一列。").arg(name));
+        throw StoreError(QStringLiteral("数据文件%1的数据表“%2”中没有“%3”这一列。")
+                             .arg(QDir::toNativeSeparators(m_connection.path()),
+                                  m_table.isEmpty() ? QStringLiteral("（查询结果）") : m_table, name));
     return it.value();
 }
 

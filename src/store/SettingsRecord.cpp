@@ -4,12 +4,15 @@
 #include "store/StoreContext.h"
 #include "store/StoreError.h"
 
+#include <QDir>
+
 void LoadSettingsRecord(StoreContext& ctx)
 {
     const ScoreStoreUse store(ctx);
     Recordset rs(store.connection(), QStringLiteral("regid"), CursorKind::Keyset);
     if (rs.recordCount() == 0)
-        throw StoreError(QStringLiteral("设置数据（regid）中没有记录，程序无法继续。"));
+        throw StoreError(QStringLiteral("数据文件%1的设置数据（regid）中没有记录，程序无法继续。")
+                             .arg(QDir::toNativeSeparators(store.connection().path())));
     rs.moveLast();
     const SettingsRow row = settingsRowAt(rs, ctx.keys.settingsAlphabet);
 

@@ -14,6 +14,7 @@
 #include "store/DataFiles.h"
 #include "store/KeyFile.h"
 #include "store/ScoreRecord.h"
+#include "support/NamedControls.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
@@ -114,6 +115,7 @@ class TestApp : public QObject {
     void unreadableSettingsStopInOrder();
     void settingsGoneOnReturnStopWithAFailure();
     void startWithADamagedBankReachesTheMainBoard();
+    void startStoresTheKeptScoreRows();
     void startWithoutTheKeyFileStops_data();
     void startWithoutTheKeyFileStops();
     void closesFromTheWindowManager();
@@ -149,6 +151,9 @@ void TestApp::splashHandsOverOnce()
     QCOMPARE(splash->windowType(), Qt::SplashScreen);
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(splash->Timer1->interval(), 5000);
+    const QStringList unnamed = unnamedControls(splash);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    QCOMPARE(accessibleName(splash->Image2), QStringLiteral("进入"));
 
     // The timer's tick arrives through its timeout signal, as the event loop delivers it.
     if (clickFirst)
@@ -456,13 +461,15 @@ void TestApp::quitEndsTheProgram()
 
 void TestApp::unreadableSettingsStopInOrder_data()
 {
-    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open
+    QTest::addColumn<int>("damage"); // 0 missing, 1 not a database, 2 no settings row, 3 held, 4 cannot open,
+                                     // 5 no settings table
     QTest::addColumn<QString>("cause");
     QTest::newRow("score.dat missing") << 0 << QStringLiteral("找不到数据文件");
     QTest::newRow("score.dat no data file") << 1 << QStringLiteral("数据库密码与密钥文件不符");
     QTest::newRow("regid without a row") << 2 << QStringLiteral("没有记录");
     QTest::newRow("score.dat held by another program") << 3 << QStringLiteral("正被其他程序占用");
     QTest::newRow("score.dat cannot be opened") << 4 << QStringLiteral("无法打开数据文件");
+    QTest::newRow("regid gone") << 5 << QStringLiteral("中没有数据表“regid”");
 }
 
 // The board says why in the words of the cause (a held file is not called damaged) and the program
@@ -488,8 +495,12 @@ void TestApp::unreadableSettingsStopInOrder()
         holder.open(file, rig.data.keys().databaseKey);
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
-    } else {
+    } else if (damage == 4) {
         QVERIFY(QDir().mkdir(file + QStringLiteral("-shm")));
+    } else {
+        Connection c;
+        c.open(file, rig.data.keys().databaseKey);
+        c.executeRaw(QStringLiteral("drop table regid"));
     }
 
     QPointer<Welcome> splash = qobject_cast<Welcome*>(rig.hub->show(QStringLiteral("Welcome")));
@@ -499,6 +510,7 @@ void TestApp::unreadableSettingsStopInOrder()
     QCOMPARE(rig.hub->exitCodes, QList<int>{1});
     QCOMPARE(rig.desk.messages.size(), 1);
     QVERIFY2(rig.desk.messages[0].text.contains(cause), qPrintable(rig.desk.messages[0].text));
+    QVERIFY2(rig.desk.messages[0].text.contains(QDir::toNativeSeparators(file)), qPrintable(rig.desk.messages[0].text));
     QVERIFY(!rig.desk.messages[0].text.contains(QStringLiteral("损坏")));
     QVERIFY(hasChinese(rig.desk.messages[0].title));
 }
@@ -550,6 +562,41 @@ void TestApp::startWithADamagedBankReachesTheMainBoard()
     QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("test.dat")));
     QVERIFY(catalogue->isVisible());
     QVERIFY(rig.hub->exitCodes.isEmpty());
+}
+
+// A score row score.dat refused at the end of a session waits in test.dat; the main board stores it
+// when the program starts, says so once, and a later start has nothing to store.
+void TestApp::startStoresTheKeptScoreRows()
+{
+    Rig rig(smallBank({settingsRow(QStringLiteral("测试工作室"))}));
+    {
+        KeptScoreRow row;
+        row.mode = QStringLiteral("练习模式");
+        row.endedAt = QStringLiteral("2026-12-13 12:05:41");
+        row.bankName = QStringLiteral("财会真题");
+        row.chapterLabel = QStringLiteral("全部试题");
+        row.firstScore = 66;
+        row.questionTotal = 3;
+        row.answeredCount = 3;
+        row.elapsedText = QStringLiteral("0:01:05");
+        Connection bank;
+        bank.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
+        keepScoreRow(bank, row);
+    }
+    for (int start = 0; start < 2; ++start) {
+        rig.ctx().examResumeChecked = false;
+        QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+        QVERIFY(rig.board());
+        // The main board stores them once it is up.
+        QTRY_COMPARE(rig.desk.messages.size(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select count(*) from score")).toInt(), 1);
+        QCOMPARE(rig.data.scoreValue(QStringLiteral("select 交卷时间 from score")).toString(),
+                 QStringLiteral("2026-12-13 12:05:41"));
+        QCOMPARE(rig.desk.messageTexts(),
+                 QStringList{QStringLiteral("上次没能保存的1条成绩记录，现已补存到成绩记录。")});
+        rig.hub->unload(rig.board());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void TestApp::startWithoutTheKeyFileStops_data()

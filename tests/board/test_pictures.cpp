@@ -99,7 +99,7 @@ class TestPictures : public QObject {
     void recognisesPictureKindsFromTheBytes_data();
     void recognisesPictureKindsFromTheBytes();
     void bytesThatAreNoPictureLeaveThePaneEmpty();
-    void unwritableFolderHidesThePane();
+    void unwritableFolderIsToldInThePane();
     void scalesToWidthAndScrollsTallPictures();
     void offersNoContextMenuAndNoCopy();
 };
@@ -211,17 +211,35 @@ void TestPictures::bytesThatAreNoPictureLeaveThePaneEmpty()
     pane.grab(); // painting an empty pane is fine
 }
 
-void TestPictures::unwritableFolderHidesThePane()
+// A picture file that cannot be written is said in the pane, in place of the picture, and handed to
+// the board to tell; the next question's picture that can be written shows again.
+void TestPictures::unwritableFolderIsToldInThePane()
 {
-    PictureBank bank({encode(sample(8, 8), "PNG")});
+    const QByteArray png = encode(sample(8, 8), "PNG");
+    PictureBank bank({png, png});
+    const QString writable = bank.ctx().pictureDir;
     bank.ctx().pictureDir = QDir(bank.data.dir()).filePath(QStringLiteral("no/such/folder"));
     PicturePane pane;
-    pane.show();
+    pane.hide();
     bank.moveTo(1);
-    QVERIFY(!ShowQuestionPicture(bank.ctx(), pane));
-    QVERIFY(pane.isHidden());
+    QString error;
+    QVERIFY(!ShowQuestionPicture(bank.ctx(), pane, &error));
+    QVERIFY(!pane.isHidden());
     QVERIFY(!pane.hasPicture());
     QVERIFY(!QFileInfo::exists(pictureFilePath(bank.ctx())));
+    QVERIFY2(error.startsWith(QStringLiteral("本题的图片无法显示")), qPrintable(error));
+    QVERIFY(error.contains(QDir::toNativeSeparators(pictureFilePath(bank.ctx()))));
+    QCOMPARE(pane.notice(), error);
+    pane.resize(200, 100);
+    pane.grab(); // the notice paints
+
+    bank.ctx().pictureDir = writable;
+    bank.moveTo(2);
+    error.clear();
+    QVERIFY(ShowQuestionPicture(bank.ctx(), pane, &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(pane.notice().isEmpty());
+    QVERIFY(pane.hasPicture());
 }
 
 void TestPictures::scalesToWidthAndScrollsTallPictures()

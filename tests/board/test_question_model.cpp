@@ -54,6 +54,8 @@ class TestQuestionModel : public QObject {
     void fifthOptionAndAnalysis_data();
     void fifthOptionAndAnalysis();
     void nothingToReadOffTheRecords();
+    void stemThatCannotBeShownIsSaidSo_data();
+    void stemThatCannotBeShownIsSaidSo();
     void captions();
     void movingThroughThePaper_data();
     void movingThroughThePaper();
@@ -162,6 +164,31 @@ void TestQuestionModel::nothingToReadOffTheRecords()
     QVERIFY(!ReadCurrentQuestion(p.ctx()));
     p.ctx().session.SessionPaper.reset();
     QVERIFY(!ReadCurrentQuestion(p.ctx()));
+}
+
+void TestQuestionModel::stemThatCannotBeShownIsSaidSo_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QStringLiteral("（这道题的题干是空的：题库中没有题干。）");
+    QTest::newRow("not enciphered") << QStringLiteral("下列关于存货的说法")
+                                    << QStringLiteral("（这道题的题干无法读取：题库中存的不是本程序加密的文字。）");
+}
+
+// A blank stem would leave the learner answering nothing: the board is given a line that says why.
+void TestQuestionModel::stemThatCannotBeShownIsSaidSo()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Paper p({TestData::q(1, 1, 1, QStringLiteral("1")), TestData::q(2, 1, 1, QStringLiteral("2"))});
+    p.ctx().QuestionBankStore->execute(
+        QStringLiteral("update cwkjzt13_body set tm = ? where qid = (select qid from cwkjzt13 where id = 2)"),
+        {stored});
+    p.rs().moveNext();
+    const auto q = ReadCurrentQuestion(p.ctx());
+    QVERIFY(q);
+    QCOMPARE(q->id, 2);
+    QCOMPARE(q->text, shown);
 }
 
 void TestQuestionModel::captions()

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLockFile>
@@ -174,6 +175,38 @@ QMap<QString, QByteArray> folderFiles(const QString& dir)
     return files;
 }
 
+// A real 1×1 PNG whose header claims width × height: what a reader sees of a huge picture before
+// decoding any of it.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    one.save(&buffer, "PNG");
+    // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4), ..., CRC of type and data.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian(crc ^ 0xFFFFFFFFu, png.data() + 29);
+    return png;
+}
+
+// `count` rows of one cell each for a table's "rows".
+QByteArray tableRows(int count, const QByteArray& cell)
+{
+    QByteArrayList rows;
+    for (int i = 0; i < count; ++i)
+        rows << "[\"" + cell + "\"]";
+    return rows.join(", ");
+}
+
 } // namespace
 
 class BuilderTest : public QObject {
@@ -193,6 +226,7 @@ class BuilderTest : public QObject {
     void dataFilesNeedTheKey();
     void textsAreStoredEnciphered();
     void exportRefusesAForeignFolder();
+    void failedExportKeepsTheEarlierOne();
     void tablePictureFitsItsText();
     void tones_data();
     void tones();
@@ -207,6 +241,8 @@ class BuilderTest : public QObject {
     void aDataFileInUseIsOneProblem();
     void aFolderThatCannotBeWrittenIsNamed();
     void bodyTableNamesAreReserved();
+    void textsBesideTheQuestionsFollowTheRules_data();
+    void textsBesideTheQuestionsFollowTheRules();
     void programTableNamesAreReserved_data();
     void programTableNamesAreReserved();
     void chapterShapes_data();
@@ -312,6 +348,25 @@ void BuilderTest::damagedSourcesAreRefused_data()
     row("undecodable picture",
         R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/bad.png"}})", q1005,
         QStringLiteral("图片无法识别"), {}, QByteArray("\x89PNG but not really a picture"));
+    row("NUL inside a stem", R"({"id": 1005, "tx": 3, "th": 1, "tm": "下列关于\u0000以下", "da": "2"})", q1005,
+        QStringLiteral("题干含有控制字符（U+0000），只能有换行和制表符"));
+    row("escape inside an option",
+        R"({"id": 1005, "tx": 1, "th": 1, "tm": "x", "A": "a\u001b[0m", "B": "b", "C": "c", "D": "d", "da": "1"})",
+        q1005, QStringLiteral("选项A含有控制字符（U+001B）"));
+    row("picture of 20000 × 20000 pixels",
+        R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/bad.png"}})", q1005,
+        QStringLiteral("图片太大（20000×20000像素"), {}, pngClaiming(20000, 20000));
+    row("table of more rows than a picture holds",
+        R"({"id": 1005, "tx": 5, "th": 1, "case": "C2", "tm": "(1) 问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "1"},
+    {"id": 1007, "tx": 6, "th": 1, "case": "C2", "tm": "(2) 问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "2"})",
+        QStringLiteral("案例“C2”"), QStringLiteral("表格有501行，太多了（表格图片最多500行）"),
+        R"({"key": "C2", "text": "乙公司资料", "table": {"header": ["项目"], "rows": [)" + tableRows(501, "1") + "]}}");
+    row("table too wide for a picture",
+        R"({"id": 1005, "tx": 5, "th": 1, "case": "C2", "tm": "(1) 问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "1"},
+    {"id": 1007, "tx": 6, "th": 1, "case": "C2", "tm": "(2) 问", "A": "1", "B": "2", "C": "3", "D": "4", "da": "2"})",
+        QStringLiteral("案例“C2”"), QStringLiteral("表格图片太大（"),
+        R"({"key": "C2", "text": "乙公司资料", "table": {"header": ["项目"], "rows": [)" +
+            tableRows(1, QStringLiteral("资").repeated(3000).toUtf8()) + "]}}");
     row("missing picture file",
         R"({"id": 1005, "tx": 3, "th": 1, "tm": "x", "da": "2", "pic": {"file": "pics/none.png"}})", q1005,
         QStringLiteral("图片文件“pics/none.png”不存在"));
@@ -680,6 +735,45 @@ void BuilderTest::exportRefusesAForeignFolder()
     const SourceSet back = readSourceFolder(earlier.path());
     QCOMPARE(back.banks.value(kBank).size(), 1);
     QVERIFY(!QFileInfo::exists(earlier.path() + "/cwkjzt13/paper1.json"));
+}
+
+// Every file under `root` with its bytes, by path relative to it.
+QMap<QString, QByteArray> folderContents(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), fileBytes(path));
+    }
+    return files;
+}
+
+// "--overwrite" on an earlier export that then fails half-way (a bank table the export cannot name,
+// after the settings and chapters are written): the earlier export is still there, whole, and nothing
+// is left beside it; a later export that works replaces it.
+void BuilderTest::failedExportKeepsTheEarlierOne()
+{
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2"), TestData::q(2, 1, 1, "1")});
+    set.settings.append(SourceSettings());
+    QTemporaryDir parent;
+    const QString out = parent.path() + "/export";
+    writeSourceFolder(set, out);
+    const QMap<QString, QByteArray> earlier = folderContents(out);
+    QVERIFY(earlier.contains(settingsFileName()));
+    QVERIFY(earlier.contains(kBank + "/questions.json"));
+
+    SourceSet failing = set;
+    failing.banks.insert(QStringLiteral("9张"), {TestData::q(3, 1, 1, "1")});
+    failing.banks[kBank].append(TestData::q(4, 1, 1, "1"));
+    QVERIFY_THROWS_EXCEPTION(BuildError, writeSourceFolder(failing, out, true));
+    QCOMPARE(folderContents(out), earlier);
+    QCOMPARE(dirEntries(parent.path()), QStringList{QStringLiteral("export")});
+
+    set.banks[kBank].append(TestData::q(5, 1, 1, "1"));
+    writeSourceFolder(set, out, true);
+    QCOMPARE(readSourceFolder(out).banks.value(kBank).size(), 3);
+    QCOMPARE(dirEntries(parent.path()), QStringList{QStringLiteral("export")});
 }
 
 void BuilderTest::tablePictureFitsItsText()
@@ -1164,6 +1258,49 @@ void BuilderTest::bodyTableNamesAreReserved()
     QVERIFY2(problems.join(u'\n').contains(QStringLiteral("题库表名“cwkjzt13_body”是保留的名字")),
              qPrintable(problems.join(u'\n')));
     QVERIFY2(problems.join(u'\n').contains(QStringLiteral("太长（最多59个字符）")), qPrintable(problems.join(u'\n')));
+}
+
+void BuilderTest::textsBesideTheQuestionsFollowTheRules_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("chapter name beyond 64 KB") << 0 << QStringLiteral("章节名zjh太长（65538字节");
+    QTest::newRow("NUL in a chapter name") << 1 << QStringLiteral("章节名zjh含有控制字符（U+0000）");
+    QTest::newRow("product name beyond 64 KB") << 2 << QStringLiteral("SoftName太长（65538字节");
+    QTest::newRow("bell in a product name") << 3 << QStringLiteral("SoftName含有控制字符（U+0007）");
+    QTest::newRow("bank of no questions") << 4 << QStringLiteral("题库表“%1”没有题目").arg(kBank);
+}
+
+// What the program stores besides the questions keeps the same rules as a question's texts, and a
+// bank table with nothing to practise is no bank.
+void BuilderTest::textsBesideTheQuestionsFollowTheRules()
+{
+    QFETCH(int, damage);
+    QFETCH(QString, reason);
+    SourceSet set = TestData::bank({QStringLiteral("第一章")}, {TestData::q(1, 1, 1, "2")});
+    set.settings.append(SourceSettings());
+    QCOMPARE(validateSourceSet(set), QStringList());
+    const QString huge = QStringLiteral("资").repeated(32769);
+    switch (damage) {
+    case 0:
+        set.chapters[0].zjh = huge;
+        break;
+    case 1:
+        set.chapters[0].zjh = QStringLiteral("第一") + QChar(0) + QStringLiteral("章");
+        break;
+    case 2:
+        set.settings[0].SoftName = huge;
+        break;
+    case 3:
+        set.settings[0].SoftName = QStringLiteral("财会") + QChar(7);
+        break;
+    default:
+        set.banks[kBank].clear();
+        break;
+    }
+    const QStringList problems = validateSourceSet(set);
+    QVERIFY2(problems.size() == 1, qPrintable(problems.join(u'\n')));
+    QVERIFY2(problems[0].contains(reason), qPrintable(problems[0]));
 }
 
 void BuilderTest::programTableNamesAreReserved_data()

@@ -15,6 +15,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "support/Clicks.h"
+#include "support/NamedControls.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
@@ -71,11 +72,13 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QTest::mouseClick(main->Command1, Qt::LeftButton); // "下一步"
     auto* catalogue = qobject_cast<Seltkfg*>(hub->find(QStringLiteral("Seltkfg")));
     QVERIFY(catalogue && catalogue->isVisible());
+    VERIFY_NAMED_CONTROLS();
     QTest::mouseClick(catalogue->Label4, Qt::LeftButton);
     auto* selection = qobject_cast<Selmnsj*>(hub->find(QStringLiteral("Selmnsj")));
     QVERIFY(selection && selection->isVisible());
     click(selection->Option2[1]); // the first paper
     QVERIFY(selection->Option2[1]->isChecked());
+    VERIFY_NAMED_CONTROLS();
     QTest::mouseClick(selection->Command2, Qt::LeftButton); // "练习模式"
 
     // A calculation question is in the session: the board with the picture pane.
@@ -92,6 +95,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     auto* colours = qobject_cast<Form2*>(hub->find(QStringLiteral("Form2")));
     QVERIFY2(colours && colours->isVisible(), qPrintable(desk.messageTexts().join(u'|')));
     QVERIFY(board->isHidden());
+    VERIFY_NAMED_CONTROLS();
     QTest::mouseClick(colours->Command3, Qt::LeftButton); // "返回"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!hub->find(QStringLiteral("Form2")));
@@ -101,6 +105,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->Label6->text(), QStringLiteral("2"));
     QVERIFY(board->isHidden());
+    VERIFY_NAMED_CONTROLS();
     QTest::mouseClick(editor->Command9, Qt::LeftButton); // "不保存返回"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!hub->find(QStringLiteral("FormUp")));
@@ -119,6 +124,7 @@ void TestEndToEnd::practiceSessionFromTheMainBoardAndBack()
         if (board->Command3->isVisible())
             QTest::mouseClick(board->Command3, Qt::LeftButton);
         QVERIFY2(board->Label11->isVisible(), qPrintable(board->Label2->text()));
+        VERIFY_NAMED_CONTROLS();
         pictureSeen = pictureSeen || (board->WebBrowser1->isVisible() && board->WebBrowser1->hasPicture());
         QTest::mouseClick(board->Command2, Qt::LeftButton);
     }
@@ -168,6 +174,7 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
 
     auto* main = qobject_cast<Mainbd*>(hub->show(QStringLiteral("Mainbd")));
     QVERIFY(main);
+    VERIFY_NAMED_CONTROLS();
     QTest::mouseClick(main->Command1, Qt::LeftButton); // "下一步"
     auto* catalogue = qobject_cast<Seltkfg*>(hub->find(QStringLiteral("Seltkfg")));
     QVERIFY(catalogue && catalogue->isVisible());
@@ -200,8 +207,10 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     click(board->Label3[2]);
     click(board->Command2);
     click(board->Label3[1]);
+    VERIFY_NAMED_CONTROLS();
     click(board->Command2);
     QVERIFY(board->WebBrowser1->isVisible() && board->WebBrowser1->hasPicture());
+    VERIFY_NAMED_CONTROLS();
     QCOMPARE(board->Label6->text().left(3), QStringLiteral("计算题"));
 
     // "交卷" opens once the hand-in delay of the settings (5 minutes) has passed on the clock.
@@ -219,6 +228,7 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     QVERIFY(board && board->isHidden());
     QCOMPARE(sheet->Label3->text(), QStringLiteral("3"));
     QCOMPARE(sheet->Label1[6]->text(), QStringLiteral("4"));
+    VERIFY_NAMED_CONTROLS();
     QCOMPARE(data.bankValue(2, QStringLiteral("selnum")).toInt(), 2);
     QCOMPARE(data.bankValue(1, QStringLiteral("rightnum")).toInt(), 3);
     QCOMPARE(data.bankValue(5, QStringLiteral("selnum")).toInt(), 2); // left out: not counted
@@ -268,6 +278,17 @@ void TestEndToEnd::mockExamFromTheMainBoardAndBack()
     QCOMPARE(row.field(7).toString(), QStringLiteral("0:05:01"));
     // The second paper was not touched.
     QCOMPARE(data.bankValue(11, QStringLiteral("selnum")).toInt(), 1);
+
+    // The score history with the exam's row, and its progress window beside it.
+    QTest::mouseClick(mainAgain->Command3, Qt::LeftButton); // "查看成绩"
+    QWidget* history = hub->find(QStringLiteral("Form1"));
+    QVERIFY(history && history->isVisible());
+    auto* trend = history->findChild<QPushButton*>(QStringLiteral("Command3"));
+    QVERIFY(trend);
+    QTest::mouseClick(trend, Qt::LeftButton); // "成绩走势"
+    QWidget* progress = hub->find(QStringLiteral("ProgressWindow"));
+    QVERIFY2(progress && progress->isVisible(), qPrintable(desk.messageTexts().join(u'|')));
+    VERIFY_NAMED_CONTROLS();
 
     hub.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

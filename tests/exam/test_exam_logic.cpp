@@ -641,12 +641,16 @@ void TestExamLogic::scoreHistoryNewestFirstInPlainText()
              QStringList({"练习方式", "交卷时间", "考试科目", "章节号", "成绩", "订正", "题量", "已答", "用时"}));
     QCOMPARE(h.rows.size(), 3);
     // Across the turn of the year, the newest first.
-    QCOMPARE(h.rows[0], QStringList({"全真模式", "2025-01-01 00:00:01", "财会真题", "全部试题", "85.5", "100", "100",
-                                     "97", "2:29:59"}));
-    QCOMPARE(h.rows[1].mid(0, 2), QStringList({"全真模式", "2024-12-31 23:59:59"}));
+    // The time as read at a glance, to the minute; the order is the stored time's, to the second.
+    QCOMPARE(h.rows[0], QStringList({"全真模式", "2025-01-01 00:00", "财会真题", "全部试题", "85.5", "100", "100", "97",
+                                     "2:29:59"}));
+    QCOMPARE(h.rows[1].mid(0, 2), QStringList({"全真模式", "2024-12-31 23:59"}));
     QCOMPARE(h.rows[1].mid(4, 2), QStringList({"0.1", "0.1"}));
-    QCOMPARE(h.rows[2], QStringList({"练习模式", "2024-12-31 23:59:58", "财会真题", "全部试题", "57", "0", "20", "18",
-                                     "0:12:03"}));
+    QCOMPARE(h.rows[2],
+             QStringList({"练习模式", "2024-12-31 23:59", "财会真题", "全部试题", "57", "0", "20", "18", "0:12:03"}));
+    // A time stored in another form is shown as it is.
+    QCOMPARE(scoreTimeShown(QStringLiteral("2026-12-13 12:05:41")), QStringLiteral("2026-12-13 12:05"));
+    QCOMPARE(scoreTimeShown(QStringLiteral("2026/12/13 12:05")), QStringLiteral("2026/12/13 12:05"));
     QVERIFY(!ctx.ScoreStore); // opened for the read only
 }
 

@@ -317,6 +317,8 @@ class TestExamResume : public QObject {
     void damagedRecordIsToldOnceAndDiscarded_data();
     void damagedRecordIsToldOnceAndDiscarded();
     void endedExamLeavesNoRecord();
+    void tableOfTheSameNameIsLeftAlone_data();
+    void tableOfTheSameNameIsLeftAlone();
     void lockedBankNeitherStopsNorLosesTheExam();
     void secondStartOnARunningFolderTouchesNothing();
     void killedProgramLosesNothing_data();
@@ -652,6 +654,47 @@ void TestExamResume::endedExamLeavesNoRecord()
     Run again(dir);
     again.start();
     QVERIFY(again.desk.messages.isEmpty());
+}
+
+// A bank table that an earlier builder let through under the record's name is not a damaged record:
+// the start says nothing about it and the exam's record is never written into it or dropped.
+void TestExamResume::tableOfTheSameNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("a bank named like the record") << "examresume";
+    QTest::newRow("a bank named like its answers") << "examresumeanswer";
+}
+
+void TestExamResume::tableOfTheSameNameIsLeftAlone()
+{
+    QFETCH(QString, table);
+    TestData data;
+    data.build(bank());
+    const QString dir = data.ctx().dataDir;
+    changeBank(dir, QStringLiteral("drop table %1").arg(table));
+    changeBank(dir,
+               QStringLiteral("create table %1 (qid integer primary key, id integer, da text, tx integer)").arg(table));
+    changeBank(dir, QStringLiteral("insert into %1 (id, da, tx) values (1, '2', 1), (2, '13', 2)").arg(table));
+    const int doneBefore = selnum(dir, 1);
+    {
+        Run run(dir);
+        run.start();
+        QVERIFY2(run.desk.messages.isEmpty(), qPrintable(run.desk.messages.value(0).text));
+        QVERIFY(run.mainBoard() && run.mainBoard()->isVisible());
+        QVERIFY(run.startExam());
+        answerThreeQuestions(run);
+        click(run.board()->Command3);
+        flush();
+        QVERIFY(run.sheet());
+        // The exam goes on and is marked; the learner is told once why it could not be kept as it went.
+        QCOMPARE(run.desk.messages.size(), 1);
+        QVERIFY2(run.desk.messages[0].text.contains(QStringLiteral("“%1”不是本程序的考试记录").arg(table)),
+                 qPrintable(run.desk.messages[0].text));
+    }
+    QCOMPARE(bankValue(dir, QStringLiteral("select count(*) from %1").arg(table)).toInt(), 2);
+    QCOMPARE(bankValue(dir, QStringLiteral("select group_concat(da, ',') from %1").arg(table)).toString(),
+             QStringLiteral("2,13"));
+    QCOMPARE(selnum(dir, 1), doneBefore + 1); // the hand-in's counters are in the bank
 }
 
 // Another program holds test.dat for ten seconds of the exam: the board goes on without waiting for

@@ -23,11 +23,14 @@
 #include "support/TestHub.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -172,6 +175,8 @@ class TestExamWindows : public QObject {
     void historyPlaces_data();
     void historyPlaces();
     void historyColumns();
+    void historyShowsEveryValueWhole_data();
+    void historyShowsEveryValueWhole();
     void emptyHistoryShowsHeadersOnly();
     void historyNewestFirstAndRefresh();
     void historyModelPassesTheModelTester_data();
@@ -414,6 +419,18 @@ void TestExamWindows::endExamTellsWhatCouldNotBeStored()
     // The exam ends all the same.
     QVERIFY(!rig.sheet());
     QVERIFY(!rig.ctx().session.ExamMarked);
+    // Its row waits in the bank and is stored at the next start, once score.dat takes rows again.
+    QVERIFY(rig.desk.messages[0].text.contains(QStringLiteral("下次启动程序时会再保存一次")));
+    QCOMPARE(StoreKeptScoreRows(rig.ctx()).left, 1);
+    {
+        Connection c;
+        c.open(rig.ctx().scoreFile(), rig.ctx().keys.databaseKey);
+        c.executeRaw(QStringLiteral("drop trigger refuse_rows"));
+    }
+    QCOMPARE(StoreKeptScoreRows(rig.ctx()).stored, 1);
+    QCOMPARE(StoreKeptScoreRows(rig.ctx()).stored, 0);
+    QCOMPARE(rig.storedRows(), 1);
+    QCOMPARE(rig.lastRowValue(QStringLiteral("练习方式")).toString(), QStringLiteral("全真模式"));
 }
 
 void TestExamWindows::sheetCannotBeClosedFromOutside()
@@ -502,6 +519,77 @@ void TestExamWindows::historyColumns()
         QCOMPARE(m->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), aligns[c]);
 }
 
+void TestExamWindows::historyShowsEveryValueWhole_data()
+{
+    QTest::addColumn<QString>("bankName");
+    QTest::addColumn<QString>("chapter");
+    QTest::addColumn<QString>("elapsed");
+    QTest::newRow("demo paper") << QStringLiteral("财会真题") << QStringLiteral("模拟卷甲")
+                                << QStringLiteral("0:20:00");
+    QTest::newRow("long names") << QStringLiteral("财务与会计历年真题及模拟试题汇编（二〇二六年版）")
+                                << QStringLiteral("判断题专项练习（全部试题）") << QStringLiteral("10:59:59");
+}
+
+// With the program's 10.5 pt font every header and value fits its column, which is never narrower
+// than its design width; the window keeps its size and scrolls sideways only when the columns need it.
+void TestExamWindows::historyShowsEveryValueWhole()
+{
+    QFETCH(QString, bankName);
+    QFETCH(QString, chapter);
+    QFETCH(QString, elapsed);
+    // The program's font for the whole test, as main() sets it; the test's own afterwards.
+    struct ProgramFont {
+        const QFont before = QApplication::font();
+        ProgramFont() { QApplication::setFont(designFont(QStringLiteral("宋体"), 10.5)); }
+        ~ProgramFont() { QApplication::setFont(before); }
+    } programFont;
+    Rig rig(paperBank(1, 0));
+    rig.storeRow(QStringLiteral("练习模式"), 57, QDateTime(QDate(2026, 12, 13), QTime(9, 5, 41)));
+    AppContext& c = rig.ctx();
+    c.session.SessionMode = QStringLiteral("全真模式");
+    c.bank.BankName = bankName;
+    c.bank.ChapterLabel = chapter;
+    c.score.FirstScore = 133.5f;
+    c.score.CorrectedScore = 140;
+    c.score.SessionQuestionTotal = 100;
+    c.score.AnsweredCount = 100;
+    c.score.ElapsedText = elapsed;
+    QVERIFY(AppendScoreRow(c, c.session.SessionMode, nullptr, QDateTime(QDate(2026, 12, 13), QTime(12, 5, 9))));
+
+    auto* f = qobject_cast<Form1*>(rig.hub->show(QStringLiteral("Form1")));
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->size(), QSize(twips(10770), twips(7320)));
+    QCOMPARE(f->lstv->geometry(), twipsRect(120, 240, 10455, 6015));
+    QCOMPARE(modelRow(f->lstv, 0).mid(1, 1), QStringList({"2026-12-13 12:05"}));
+    QCOMPARE(modelRow(f->lstv, 1).mid(1, 1), QStringList({"2026-12-13 09:05"}));
+
+    const QFontMetrics fm(f->lstv->font());
+    QCOMPARE(f->lstv->font().pointSizeF(), 10.5);
+    // The room an item view gives a text beside it: the focus frame's margin and one pixel, each side.
+    const int margins = 2 * (f->lstv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->lstv) + 1);
+    const int widths[] = {900, 1000, 2400, 600, 600, 600, 600, 1000, 2400};
+    QAbstractItemModel* m = f->lstv->model();
+    QHeaderView* header = f->lstv->header();
+    int total = 0;
+    for (int col = 0; col < 9; ++col) {
+        const int section = header->sectionSize(col);
+        total += section;
+        QVERIFY2(section >= twips(widths[col]), qPrintable(QString::number(col)));
+        const QString head = m->headerData(col, Qt::Horizontal).toString();
+        QVERIFY2(section >= QFontMetrics(header->font()).horizontalAdvance(head) + margins, qPrintable(head));
+        for (int row = 0; row < m->rowCount(); ++row) {
+            const QString text = m->index(row, col).data().toString();
+            QVERIFY2(section >= fm.horizontalAdvance(text) + margins,
+                     qPrintable(QStringLiteral("%1: %2 needs %3, has %4")
+                                    .arg(head, text)
+                                    .arg(fm.horizontalAdvance(text) + margins)
+                                    .arg(section)));
+        }
+    }
+    QCOMPARE(f->lstv->horizontalScrollBar()->isVisible(), total > f->lstv->viewport()->width());
+}
+
 void TestExamWindows::emptyHistoryShowsHeadersOnly()
 {
     Rig rig(paperBank(1, 0));
@@ -521,16 +609,16 @@ void TestExamWindows::historyNewestFirstAndRefresh()
     auto* f = qobject_cast<Form1*>(rig.hub->show(QStringLiteral("Form1")));
     QVERIFY(f);
     QCOMPARE(f->lstv->model()->rowCount(), 2);
-    QCOMPARE(modelRow(f->lstv, 0), QStringList({"全真模式", "2024-05-01 10:30:00", "财会真题", "模拟卷甲", "85.5", "0",
-                                                "10", "9", "0:20:00"}));
-    QCOMPARE(modelRow(f->lstv, 1).mid(0, 2), QStringList({"练习模式", "2024-05-01 09:00:00"}));
+    QCOMPARE(modelRow(f->lstv, 0),
+             QStringList({"全真模式", "2024-05-01 10:30", "财会真题", "模拟卷甲", "85.5", "0", "10", "9", "0:20:00"}));
+    QCOMPARE(modelRow(f->lstv, 1).mid(0, 2), QStringList({"练习模式", "2024-05-01 09:00"}));
 
     // A row stored while the window stands open appears after "刷新" only.
     rig.storeRow(QStringLiteral("练习模式"), 60, QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
     QCOMPARE(f->lstv->model()->rowCount(), 2);
     QTest::mouseClick(f->Command1, Qt::LeftButton);
     QCOMPARE(f->lstv->model()->rowCount(), 3);
-    QCOMPARE(modelRow(f->lstv, 0).mid(1, 1), QStringList({"2024-05-02 08:00:00"}));
+    QCOMPARE(modelRow(f->lstv, 0).mid(1, 1), QStringList({"2024-05-02 08:00"}));
     QVERIFY(rig.desk.messages.isEmpty());
 }
 

@@ -5,25 +5,30 @@
 #include "board/ReadingLabel.h"
 #include "board/SessionAssembly.h"
 #include "platform/BusyIndicator.h"
+#include "platform/FocusMark.h"
 #include "platform/Twips.h"
 #include "platform/Widgets.h"
 #include "practice/PracticeBoard.h"
 #include "practice/PracticeLogic.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/ScoreRecord.h"
 #include "store/SettingsRecord.h"
 #include "store/TextCipher.h"
 #include "support/BusyWatch.h"
 #include "support/Clicks.h"
+#include "support/NamedControls.h"
 #include "support/PracticeRig.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestData.h"
 #include "support/TestHub.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -145,6 +150,7 @@ class TestPractice : public QObject {
     void marksAreShownAndWrittenOnlyByTheLearner();
     void calculationQuestionOnTheBrowserBoard();
     void browserBoardShowsAndHidesPictures();
+    void browserBoardTellsAPictureItCannotShow();
     void textSizeAndWeight();
     void longTextsScrollInsideTheirLabels();
 
@@ -177,6 +183,9 @@ class TestPractice : public QObject {
     void clockRunsAndIsStoredAtTheEnd();
     void editorLinksCalculatorAndColours();
     void keys();
+    void keysReturnToTheBoardAfterAnAutomaticPageTurn();
+    void everyControlIsNamedAndTheFocusIsSeen_data();
+    void everyControlIsNamedAndTheFocusIsSeen();
     void timersAndTextSizeReachTheirHandlers();
     void textsWithABadByteStillShow();
     void scoreFileFailingAtTheEnd_data();
@@ -544,6 +553,32 @@ void TestPractice::browserBoardShowsAndHidesPictures()
     click(b->Command2);
     QVERIFY(b->WebBrowser1->isHidden());
     QCOMPARE(b->Label6->text().left(2), QStringLiteral("综合"));
+}
+
+// A picture that cannot be written to its file is said on the board: in the pane, in place of the
+// picture, and once in a message; the question is shown all the same.
+void TestPractice::browserBoardTellsAPictureItCannotShow()
+{
+    Q first = q(1, 5, QStringLiteral("12"));
+    first.pic = pngBytes();
+    Q second = q(2, 5, QStringLiteral("12"));
+    second.pic = pngBytes();
+    Rig rig({first, second});
+    rig.ctx().pictureDir = QDir(rig.data.dir()).filePath(QStringLiteral("no/such/folder"));
+    PracticeBoard* b = rig.start();
+    QVERIFY(b);
+    QVERIFY(b->WebBrowser1->isVisible());
+    QVERIFY(!b->WebBrowser1->hasPicture());
+    QVERIFY2(b->WebBrowser1->notice().startsWith(QStringLiteral("本题的图片无法显示")),
+             qPrintable(b->WebBrowser1->notice()));
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QCOMPARE(rig.desk.messages[0].text, b->WebBrowser1->notice());
+    QVERIFY(b->Label2->text().startsWith(QStringLiteral("1、")));
+    click(b->Command2);
+    QVERIFY(b->WebBrowser1->isVisible());
+    QVERIFY(!b->WebBrowser1->notice().isEmpty());
+    QCOMPARE(rig.desk.messages.size(), 1); // told once per board
+    QVERIFY(b->Label2->text().startsWith(QStringLiteral("2、")));
 }
 
 void TestPractice::textSizeAndWeight()
@@ -1369,6 +1404,77 @@ void TestPractice::keys()
 
 // The other tests call the tick handlers directly for the arithmetic; here each connection is driven
 // once through its signal: the three timers' timeouts and a text size picked in Combo3.
+// The learner types a number of seconds into the page-turn box and answers with the mouse: after the
+// automatic page turn the keys are the board's again, not the box's.
+// Both practice boards, on a question of every kind: each control is named, each option button and
+// tick box by its letter and text; the control the keys act on is framed where the learner sees it.
+void TestPractice::everyControlIsNamedAndTheFocusIsSeen_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("plain board") << false;
+    QTest::newRow("browser board") << true;
+}
+
+void TestPractice::everyControlIsNamedAndTheFocusIsSeen()
+{
+    QFETCH(bool, browser);
+    QVector<Q> questions{q(1, 1, QStringLiteral("2")), q(2, 2, QStringLiteral("13")), q(3, 3, QStringLiteral("1"))};
+    if (browser)
+        questions << q(4, 5, QStringLiteral("12"));
+    Rig rig(questions);
+    PracticeBoard* b = rig.start();
+    QVERIFY(b);
+    QCOMPARE(b->objectName(), browser ? QStringLiteral("Formlxdt") : QStringLiteral("Formlxty"));
+    QVERIFY(QTest::qWaitForWindowActive(b));
+    for (int shown = 1; shown <= questions.size(); ++shown) {
+        QCOMPARE(rig.position(), shown);
+        const QStringList unnamed = unnamedControls(b);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+        QCOMPARE(accessibleName(b->Option1[0]), b->Label3[0]->text());
+        QVERIFY(b->Label3[0]->text().startsWith(QStringLiteral("A、")));
+        if (shown < questions.size())
+            click(b->Command2);
+    }
+
+    auto* mark = b->findChild<FocusMark*>();
+    QVERIFY(mark);
+    b->Command1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(mark->target(), b->Command1);
+    QVERIFY(mark->isVisible());
+    QVERIFY(mark->geometry().contains(b->Command1->geometry()));
+    QTest::keyClick(b->Command1, Qt::Key_Tab);
+    QWidget* next = b->focusWidget();
+    QVERIFY(next && next != b->Command1);
+    QCOMPARE(mark->target(), next->parentWidget() == b ? next : next->parentWidget());
+    QVERIFY(mark->geometry().contains(mark->target()->geometry()));
+    // Resized, the frame follows its control.
+    b->resize(b->width() + 200, b->height() + 100);
+    QTRY_VERIFY(mark->geometry().contains(mark->target()->geometry()));
+}
+
+void TestPractice::keysReturnToTheBoardAfterAnAutomaticPageTurn()
+{
+    Rig rig({q(1, 1, QStringLiteral("2")), q(2, 1, QStringLiteral("1")), q(3, 1, QStringLiteral("1"))});
+    PracticeBoard* b = rig.start();
+    QVERIFY(QTest::qWaitForWindowActive(b));
+    click(b->Check2);
+    QVERIFY(b->Check2->isChecked());
+    b->Combo1->lineEdit()->setFocus();
+    b->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(b->Combo1->lineEdit(), QStringLiteral("2"));
+    QCOMPARE(b->Combo1->currentText(), QStringLiteral("2"));
+    QVERIFY(b->Combo1->lineEdit()->hasFocus());
+    click(b->Label3[1]); // answered with the mouse: the focus stays in the box
+    QVERIFY(b->Timer2->isActive());
+    b->Timer2->setInterval(5);
+    QTRY_COMPARE(rig.position(), 2);
+    QVERIFY(!b->Combo1->hasFocus());
+    QCOMPARE(b->focusWidget(), b->Command2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QVERIFY(b->Label11->isVisible()); // "A" answered question 2
+    QCOMPARE(b->Combo1->currentText(), QStringLiteral("2"));
+}
+
 void TestPractice::timersAndTextSizeReachTheirHandlers()
 {
     Rig rig({q(1, 1, QStringLiteral("1")), q(2, 1, QStringLiteral("1")), q(3, 2, QStringLiteral("12"))});
@@ -1455,7 +1561,7 @@ void TestPractice::scoreFileFailingAtTheEnd()
         holder.executeRaw(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder.executeRaw(QStringLiteral("BEGIN EXCLUSIVE"));
     } else {
-        QVERIFY(QFile::remove(rig.ctx().scoreFile()));
+        QVERIFY(QFile::rename(rig.ctx().scoreFile(), rig.ctx().scoreFile() + QStringLiteral(".aside")));
         rig.desk.answers << MsgAnswer::Yes; // "还没有全部做完或做对，确认交卷？"
     }
     click(b->Command4);
@@ -1474,6 +1580,36 @@ void TestPractice::scoreFileFailingAtTheEnd()
     QCOMPARE(rig.stat(1, QStringLiteral("selnum")), 2);
     QCOMPARE(rig.stat(1, QStringLiteral("rightnum")), 2);
     QCOMPARE(rig.stat(1, QStringLiteral("havesel")), 0);
+
+    // The row is not thrown away: it waits in the bank, as the mock exam's does, and is stored at the
+    // next start once score.dat takes it again (and only once).
+    QVERIFY2(text.contains(QStringLiteral("下次启动程序时会再保存一次")), qPrintable(text));
+    {
+        Connection bank;
+        bank.open(rig.ctx().bankFile(), rig.data.keys().databaseKey);
+        const QVector<KeptScoreRow> kept = readKeptScoreRows(bank);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].mode, QStringLiteral("练习模式"));
+        QCOMPARE(kept[0].answeredCount, 1);
+    }
+    if (held) {
+        holder.rollback();
+        holder.close();
+    } else {
+        QCOMPARE(StoreKeptScoreRows(rig.ctx()).left, 1); // still gone: kept for the start after
+        QVERIFY(QFile::rename(rig.ctx().scoreFile() + QStringLiteral(".aside"), rig.ctx().scoreFile()));
+    }
+    const KeptRowsResult first = StoreKeptScoreRows(rig.ctx());
+    QCOMPARE(first.stored, 1);
+    QCOMPARE(first.left, 0);
+    QCOMPARE(first.message(), QStringLiteral("上次没能保存的1条成绩记录，现已补存到成绩记录。"));
+    QCOMPARE(rig.data.scoreValue(QStringLiteral("select count(*) from score")).toInt(), 1);
+    QCOMPARE(rig.data.scoreValue(QStringLiteral("select 练习方式 from score")).toString(), QStringLiteral("练习模式"));
+    QCOMPARE(rig.data.scoreValue(QStringLiteral("select 已答 from score")).toInt(), 1);
+    const KeptRowsResult again = StoreKeptScoreRows(rig.ctx());
+    QCOMPARE(again.stored, 0);
+    QVERIFY(again.message().isEmpty());
+    QCOMPARE(rig.data.scoreValue(QStringLiteral("select count(*) from score")).toInt(), 1);
 }
 
 QTEST_MAIN(TestPractice)

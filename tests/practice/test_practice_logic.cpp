@@ -77,7 +77,8 @@ void TestPracticeLogic::correctAnswerLine_data()
     QTest::newRow("with E") << QStringLiteral("15") << QStringLiteral("AE");
     QTest::newRow("1 starts afresh") << QStringLiteral("31") << QStringLiteral("A");
     QTest::newRow("other characters add nothing") << QStringLiteral("2x9") << QStringLiteral("B");
-    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("nothing of 1 to 5") << QStringLiteral("7") << QStringLiteral("题库中的答案“7”无法识别");
+    QTest::newRow("empty") << QString() << QStringLiteral("题库中没有答案");
 }
 
 void TestPracticeLogic::correctAnswerLine()
@@ -190,30 +191,37 @@ void TestPracticeLogic::multiAnswers()
 void TestPracticeLogic::endMessages_data()
 {
     QTest::addColumn<bool>("scoreStored");
+    QTest::addColumn<bool>("scoreKept");
     QTest::addColumn<int>("judged");
     QTest::addColumn<int>("unsaved");
     QTest::addColumn<QString>("message");
     const QString scoreLost = QStringLiteral("本次练习的成绩没能保存：文件被占用");
     const QString notWritten = QStringLiteral("有%1次判定没能写入题库，这些题目的做题记录没有保存：题库被占用");
-    QTest::newRow("all stored") << true << 3 << 0 << QString();
+    QTest::newRow("all stored") << true << false << 3 << 0 << QString();
     QTest::newRow("score row lost, judgements stored")
-        << false << 3 << 0 << scoreLost + QStringLiteral("\n做过的题目记录已经保存在题库中。");
-    QTest::newRow("score row lost, nothing judged") << false << 0 << 0 << scoreLost;
-    QTest::newRow("score row lost, no judgement stored") << false << 3 << 3 << scoreLost + u'\n' + notWritten.arg(3);
+        << false << false << 3 << 0 << scoreLost + QStringLiteral("\n做过的题目记录已经保存在题库中。");
+    QTest::newRow("score row lost, nothing judged") << false << false << 0 << 0 << scoreLost;
+    QTest::newRow("score row lost, no judgement stored")
+        << false << false << 3 << 3 << scoreLost + u'\n' + notWritten.arg(3);
     QTest::newRow("score row stored, one judgement lost")
-        << true << 3 << 1 << notWritten.arg(1) + QStringLiteral("\n本次练习的成绩已经保存。");
+        << true << false << 3 << 1 << notWritten.arg(1) + QStringLiteral("\n本次练习的成绩已经保存。");
+    QTest::newRow("score row kept for the next start")
+        << false << true << 3 << 0
+        << scoreLost +
+               QStringLiteral("\n成绩已暂存在题库中，下次启动程序时会再保存一次。\n做过的题目记录已经保存在题库中。");
 }
 
 // Nothing is called saved that is not.
 void TestPracticeLogic::endMessages()
 {
     QFETCH(bool, scoreStored);
+    QFETCH(bool, scoreKept);
     QFETCH(int, judged);
     QFETCH(int, unsaved);
     QFETCH(QString, message);
-    QCOMPARE(
-        PracticeEndMessage(scoreStored, QStringLiteral("文件被占用"), judged, unsaved, QStringLiteral("题库被占用")),
-        message);
+    QCOMPARE(PracticeEndMessage(scoreStored, QStringLiteral("文件被占用"), judged, unsaved,
+                                QStringLiteral("题库被占用"), scoreKept),
+             message);
 }
 
 QTEST_GUILESS_MAIN(TestPracticeLogic)

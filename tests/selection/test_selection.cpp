@@ -283,6 +283,8 @@ class TestSelection : public QObject {
     void assemblyLeavesExactlyTheChosenFlags();
     void assemblyIsAllOrNothing();
     void damagedBankIsToldAsDamagedAndNothingIsWritten();
+    void bankWithoutItsTextsOpensNoBoard();
+    void questionsOfAnUnknownTypeAreTold();
     void assemblyMatchesTheReferenceStatements_data();
     void assemblyMatchesTheReferenceStatements();
     void assemblyIsOneTransaction();
@@ -1095,6 +1097,50 @@ void TestSelection::damagedBankIsToldAsDamagedAndNothingIsWritten()
     rig.ctx().session.SessionPaper.reset();
     CloseQuestionBankStore(rig.ctx());
     QCOMPARE(fileBytes(file), before);
+}
+
+// A bank whose body table is gone would show empty questions on a board whose clock runs: the file
+// and the missing table are named, and no board opens.
+void TestSelection::bankWithoutItsTextsOpensNoBoard()
+{
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")}, {q(1, 1, 1, QStringLiteral("1"), 1, 1)}));
+    const QString file = rig.ctx().bankFile();
+    {
+        Connection c;
+        c.open(file, rig.ctx().keys.databaseKey);
+        c.executeRaw(QStringLiteral("drop table cwkjzt13_body"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QTest::mouseClick(s->Command2, Qt::LeftButton);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    const QString text = rig.desk.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("数据文件已损坏")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("“cwkjzt13_body”不见了")), qPrintable(text));
+    QVERIFY(!rig.lastBoard);
+    QVERIFY(rig.selection());
+}
+
+// A question whose type the program does not know counts in the bank's total but is never drawn: the
+// window says so once when it opens; the counts it shows stay those of the bank.
+void TestSelection::questionsOfAnUnknownTypeAreTold()
+{
+    Rig rig(TestData::bank({QStringLiteral("模拟卷甲")},
+                           {q(1, 1, 1, QStringLiteral("1"), 1, 1), q(2, 1, 1, QStringLiteral("2"), 1, 1),
+                            q(3, 3, 1, QStringLiteral("1"), 1, 1)}));
+    {
+        Connection c;
+        c.open(rig.ctx().bankFile(), rig.ctx().keys.databaseKey);
+        c.executeRaw(QStringLiteral("update cwkjzt13 set tx = 4 where id = 2"));
+    }
+    Selmnsj* s = rig.openSelection();
+    QVERIFY(s);
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.startsWith(QStringLiteral("题库中有1道题的题型不是本程序认识的")),
+             qPrintable(rig.desk.messages[0].text));
+    QVERIFY(s->windowTitle().contains(QStringLiteral("共3题")));
+    QCOMPARE(s->Label1->text(), SmartSelection::selectedCountLine(3));
 }
 
 // Counts, flags, the session's order and its keys are those the statements of the statement table

@@ -423,6 +423,20 @@ class TestKeyFile : public QObject {
         QCOMPARE(loaded.settingsAlphabet, settingsAlphabet);
     }
 
+    // A key file copied with its permissions lost (an archive, a shared folder) is read and made the
+    // owner's alone again.
+    void keyFileReadableByOthersIsTightened()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(keyFileName());
+        saveStoreKeys(file, keys());
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        QCOMPARE(fileMode(file), 0644);
+        QCOMPARE(loadStoreKeys(file).databaseKey, password);
+        QCOMPARE(fileMode(file), 0600);
+    }
+
     void existingFileIsKeptUnlessOverwriteIsAsked()
     {
         QTemporaryDir dir;

@@ -31,8 +31,19 @@ void putLe32(QByteArray& b, quint32 v)
 
 } // namespace
 
+QString pictureSizeProblem(qint64 width, qint64 height)
+{
+    if (width <= maxPictureSide && height <= maxPictureSide && width * height <= maxPicturePixels)
+        return {};
+    return QStringLiteral("图片太大（%1×%2像素；每边最多%3像素，共最多%4万像素）")
+        .arg(width)
+        .arg(height)
+        .arg(maxPictureSide)
+        .arg(maxPicturePixels / 10000);
+}
+
 QByteArray renderTablePicture(const QString& title, const QStringList& header, const QVector<QStringList>& rows,
-                              const QString& note)
+                              const QString& note, QString* tooLarge)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw BuildError(QStringLiteral("绘制表格图片需要图形程序环境"));
@@ -97,6 +108,11 @@ QByteArray renderTablePicture(const QString& title, const QStringList& header, c
         height += titleSize.height() + gap;
     if (!note.isEmpty())
         height += gap + noteRect.height();
+    if (const QString problem = pictureSizeProblem(width, height); !problem.isEmpty()) {
+        if (tooLarge)
+            *tooLarge = QStringLiteral("表格%1").arg(problem);
+        return {};
+    }
 
     QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
@@ -213,10 +229,21 @@ QByteArray synthesiseTone(bool right)
     return out;
 }
 
-bool isDisplayablePicture(const QByteArray& bytes)
+QString pictureProblem(const QByteArray& bytes)
 {
-    QImage image;
-    return image.loadFromData(bytes);
+    const QString unknown = QStringLiteral("图片无法识别（不是能显示的PNG、JPEG、GIF或BMP图片）");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return unknown;
+    if (const QString problem = pictureSizeProblem(size.width(), size.height()); !problem.isEmpty())
+        return problem;
+    // Within the size above, the reader's own limit on memory never refuses a picture.
+    reader.setAllocationLimit(0);
+    return reader.read().isNull() ? unknown : QString();
 }
 
 QString pictureSuffix(const QByteArray& bytes)

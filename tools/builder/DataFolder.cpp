@@ -5,6 +5,7 @@
 #include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/ReviewTables.h"
 #include "store/Statement.h"
 #include "store/StoreContext.h"
 #include "store/StoreError.h"
@@ -210,8 +211,8 @@ QStringList bankTablesOf(Connection& c)
         const QString name = names->column(0).toString();
         // The record of an unfinished mock exam is the learner's state of the moment, not a bank.
         if (name.compare(QLatin1String("zhang"), Qt::CaseInsensitive) != 0 &&
-            !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isExamResumeTable(name) &&
-            isBankTableName(name))
+            !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !isProgramRecordTable(name) &&
+            !isReviewTable(name) && isBankTableName(name))
             tables << name;
     }
     names.reset();

@@ -216,6 +216,8 @@ std::optional<QByteArray> readTable(const QJsonValue& value, FieldReader& owner)
     const QJsonValue rowsValue = o.value(QStringLiteral("rows"));
     if (!rowsValue.isArray()) {
         r.fail(QStringLiteral("表格rows必须是数组"));
+    } else if (const qsizetype count = rowsValue.toArray().size(); count > maxTableRows) {
+        r.fail(QStringLiteral("表格有%1行，太多了（表格图片最多%2行）").arg(count).arg(maxTableRows));
     } else {
         int n = 0;
         for (const QJsonValue& rv : rowsValue.toArray()) {
@@ -232,7 +234,14 @@ std::optional<QByteArray> readTable(const QJsonValue& value, FieldReader& owner)
         owner.markFailed();
         return std::nullopt;
     }
-    return renderTablePicture(title, *header, rows, note);
+    QString tooLarge;
+    QByteArray picture = renderTablePicture(title, *header, rows, note, &tooLarge);
+    if (!tooLarge.isEmpty()) {
+        r.fail(tooLarge);
+        owner.markFailed();
+        return std::nullopt;
+    }
+    return picture;
 }
 
 // Reads "pic": {"file": ...} or {"table": {...}}; null means no picture.
@@ -268,6 +277,13 @@ std::optional<QByteArray> readPicture(const QJsonValue& value, const QDir& table
     }
     if (!f.open(QIODevice::ReadOnly)) {
         owner.fail(QStringLiteral("无法读取图片文件%1").arg(quoted(file.toString())));
+        return std::nullopt;
+    }
+    if (f.size() > maxPictureFileBytes) {
+        owner.fail(QStringLiteral("图片文件%1太大（%2 MB，最多%3 MB）")
+                       .arg(quoted(file.toString()))
+                       .arg(f.size() / (1024 * 1024))
+                       .arg(maxPictureFileBytes / (1024 * 1024)));
         return std::nullopt;
     }
     return f.readAll();
@@ -528,8 +544,12 @@ SourceSet readSourceFolder(const QString& folder)
         }
         const QDir tableDir(dir.filePath(sub));
         QVector<SourceQuestion>& questions = set.banks[sub];
+        const qsizetype problemsBefore = problems.size();
         for (const QString& file : tableDir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
             readQuestionFile(tableDir, file, sub + QLatin1Char('/') + file, questions, problems);
+        // A bank whose files could not be read is told by those files, not again as one of no questions.
+        if (questions.isEmpty() && problems.size() > problemsBefore)
+            set.banks.remove(sub);
     }
     problems += validateSourceSet(set, scope);
     if (!problems.isEmpty())

@@ -2,6 +2,7 @@
 #include "BuilderMedia.h"
 #include "store/BankSchema.h"
 #include "store/CodePage936.h"
+#include "store/ReviewTables.h"
 #include "store/SqlDialect.h"
 
 #include <QHash>
@@ -63,6 +64,29 @@ void checkTextLength(const QString& place, const QString& what, const QString& t
                    .arg(maxTextBytes);
 }
 
+// The first control character of `text` other than a line break or a tab, or an empty string. Such a
+// character shows as nothing on the board, and a NUL would cut the text short where it is stored.
+QString controlCharacter(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t') || u == 0x7F)
+            return QString(c);
+    }
+    return {};
+}
+
+// Every rule for a text the program stores: no control characters, code page 936, at most 64 KB.
+void checkText(const QString& place, const QString& what, const QString& text, QStringList& out)
+{
+    if (const QString bad = controlCharacter(text); !bad.isEmpty())
+        out << QStringLiteral("%1：%2含有控制字符（%3），只能有换行和制表符").arg(place, what, codePointText(bad));
+    else if (const QString bad = cp936Obstacle(text); !bad.isEmpty())
+        out << QStringLiteral("%1：%2").arg(place, cp936Message(what, bad));
+    else
+        checkTextLength(place, what, text, out);
+}
+
 bool isKnownType(int tx)
 {
     return tx == 1 || tx == 2 || tx == 3 || tx == 5 || tx == 6;
@@ -85,9 +109,7 @@ void validateSettings(const SourceSet& set, QStringList& out)
             const QString name = QLatin1String(c.name);
             const QVariant v = settingsValue(s, c);
             if (c.kind == SettingsColumn::Kind::Text) {
-                const QString bad = cp936Obstacle(v.toString());
-                if (!bad.isEmpty())
-                    out << QStringLiteral("%1：%2").arg(place, cp936Message(name, bad));
+                checkText(place, name, v.toString(), out);
                 continue;
             }
             // Minutes and counts are 16-bit; a paper needs at least one minute. Colours are RGB.
@@ -127,11 +149,8 @@ void validateChapters(const SourceSet& set, QStringList& out)
         if (c.zjh.trimmed().isEmpty())
             out << QStringLiteral("%1：缺少章节名zjh").arg(place);
         for (const auto& [what, text] :
-             {std::pair{QStringLiteral("题库键tbn"), c.tbn}, std::pair{QStringLiteral("章节名zjh"), c.zjh}}) {
-            const QString bad = cp936Obstacle(text);
-            if (!bad.isEmpty())
-                out << QStringLiteral("%1：%2").arg(place, cp936Message(what, bad));
-        }
+             {std::pair{QStringLiteral("题库键tbn"), c.tbn}, std::pair{QStringLiteral("章节名zjh"), c.zjh}})
+            checkText(place, what, text, out);
     }
 }
 
@@ -207,27 +226,17 @@ void validateQuestion(const QString& table, const SourceQuestion& q, int chapter
     if (q.havesel != 0 && q.havesel != 1)
         out << QStringLiteral("%1：havesel=%2只能是0或1").arg(place).arg(q.havesel);
     if (q.pic && !q.pic->isEmpty()) {
-        if (!isDisplayablePicture(*q.pic))
-            out << QStringLiteral("%1：图片无法识别（不是能显示的PNG、JPEG、GIF或BMP图片）").arg(place);
+        if (const QString problem = pictureProblem(*q.pic); !problem.isEmpty())
+            out << QStringLiteral("%1：%2").arg(place, problem);
     }
     const std::pair<QString, const QString*> texts[] = {
         {QStringLiteral("题干"), &q.tm},    {QStringLiteral("选项A"), &q.A}, {QStringLiteral("选项B"), &q.B},
         {QStringLiteral("选项C"), &q.C},    {QStringLiteral("选项D"), &q.D}, {QStringLiteral("解析"), &q.jx},
         {QStringLiteral("知识点"), &q.zsd}, {QStringLiteral("答案"), &q.da}, {QStringLiteral("章节号文字"), &q.zh}};
-    for (const auto& [what, text] : texts) {
-        const QString bad = cp936Obstacle(*text);
-        if (!bad.isEmpty())
-            out << QStringLiteral("%1：%2").arg(place, cp936Message(what, bad));
-        else
-            checkTextLength(place, what, *text, out);
-    }
-    if (q.E) {
-        const QString bad = cp936Obstacle(*q.E);
-        if (!bad.isEmpty())
-            out << QStringLiteral("%1：%2").arg(place, cp936Message(QStringLiteral("选项E"), bad));
-        else
-            checkTextLength(place, QStringLiteral("选项E"), *q.E, out);
-    }
+    for (const auto& [what, text] : texts)
+        checkText(place, what, *text, out);
+    if (q.E)
+        checkText(place, QStringLiteral("选项E"), *q.E, out);
 }
 
 // The rules for written sources (see ValidationScope::authored). `stems` holds the stems of the
@@ -274,9 +283,10 @@ QStringList validateSourceSet(const SourceSet& set, ValidationScope scope)
             out << QStringLiteral("题库表名%1不合法（只能用英文字母、数字和下划线，且以字母开头）").arg(quoted(table));
             continue;
         }
-        // The program's own tables: the chapter list, the resume record of a mock exam, and the two
-        // tables of score.dat. A bank under one of these names would be taken for the program's own.
-        const bool programTable = isExamResumeTable(table) ||
+        // The program's own tables: the chapter list, the resume record of a mock exam, the kept score rows, the
+        // review states, and the two tables of score.dat. A bank under one of these names would be taken for the
+        // program's own.
+        const bool programTable = isProgramRecordTable(table) || isReviewTable(table) ||
                                   table.compare(QLatin1String("zhang"), Qt::CaseInsensitive) == 0 ||
                                   table.compare(QLatin1String("regid"), Qt::CaseInsensitive) == 0 ||
                                   table.compare(QLatin1String("score"), Qt::CaseInsensitive) == 0;
@@ -295,6 +305,8 @@ QStringList validateSourceSet(const SourceSet& set, ValidationScope scope)
                        .arg(64 - bodyTableName(QString()).size());
             continue;
         }
+        if (it.value().isEmpty())
+            out << QStringLiteral("题库表%1没有题目").arg(quoted(table));
         QHash<int, QString> seen;
         QHash<QString, const SourceQuestion*> stems;
         for (const SourceQuestion& q : it.value()) {

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -48,8 +49,8 @@ QByteArray jsonArrayOfObjects(const QVector<OrderedObject>& rows, const QByteArr
     return out;
 }
 
-// Clears what an earlier export left in `dir`; refuses a folder that does not look like one.
-void clearSourceFolder(const QDir& dir)
+// Refuses a folder that is neither empty nor looks like an earlier export.
+void requireEarlierExport(const QDir& dir)
 {
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (entries.isEmpty())
@@ -58,6 +59,11 @@ void clearSourceFolder(const QDir& dir)
         throw BuildError(
             QStringLiteral("文件夹%1不像题库源文件夹（没有%2或%3），不会覆盖其中的内容")
                 .arg(quoted(QDir::toNativeSeparators(dir.absolutePath())), settingsFileName(), chaptersFileName()));
+}
+
+// Removes what an export writes from `dir`; files of anyone else's stay.
+void clearSourceFolder(const QDir& dir)
+{
     QFile::remove(dir.filePath(settingsFileName()));
     QFile::remove(dir.filePath(chaptersFileName()));
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -74,21 +80,9 @@ void clearSourceFolder(const QDir& dir)
     }
 }
 
-} // namespace
-
-void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwrite)
+// Writes the set's files into the empty folder `dir`.
+void writeSources(const SourceSet& set, const QDir& dir)
 {
-    QDir dir(folder);
-    const QString shown = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
-    if (dir.exists()) {
-        const bool empty = dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        if (!empty && !overwrite)
-            throw BuildError(QStringLiteral("文件夹%1不是空的，不会覆盖").arg(quoted(shown)));
-        clearSourceFolder(dir);
-    } else if (!QDir().mkpath(folder)) {
-        throw BuildError(QStringLiteral("无法建立文件夹：%1").arg(shown));
-    }
-
     QVector<OrderedObject> settings;
     for (const SourceSettings& s : set.settings) {
         OrderedObject o;
@@ -143,5 +137,71 @@ void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwri
         }
         const QByteArray text = "{\n  \"questions\": " + jsonArrayOfObjects(questions, "  ") + "\n}\n";
         writeFileBytes(tableDir.filePath(QStringLiteral("questions.json")), text);
+    }
+}
+
+// A name beside `path` that is not taken: path + suffix, then with a number.
+QString freeName(const QString& path, const QString& suffix)
+{
+    QString name = path + suffix;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + suffix + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+void writeSourceFolder(const SourceSet& set, const QString& folder, bool overwrite)
+{
+    const QFileInfo target(folder);
+    const QString path = target.absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const QDir dir(path);
+    const bool existed = dir.exists();
+    const bool empty = !existed || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!empty && !overwrite)
+        throw BuildError(QStringLiteral("文件夹%1不是空的，不会覆盖").arg(quoted(shown)));
+    if (!empty)
+        requireEarlierExport(dir);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw BuildError(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(target.absolutePath())));
+
+    // The new export is written whole into a folder beside the target and takes its place only when
+    // complete: an export that fails half-way leaves the earlier one as it was.
+    QTemporaryDir staging(
+        QDir(target.absolutePath()).filePath(QStringLiteral(".%1.export-XXXXXX").arg(target.fileName())));
+    if (!staging.isValid())
+        throw BuildError(
+            QStringLiteral("无法在%1旁建立导出用的临时文件夹：%2").arg(quoted(shown), staging.errorString()));
+    try {
+        writeSources(set, QDir(staging.path()));
+    } catch (const BuildError& e) {
+        // Told as the folder the learner asked for; the half-written one goes with `staging`.
+        QString message = e.message();
+        message.replace(QDir::toNativeSeparators(staging.path()), shown);
+        message.replace(staging.path(), shown);
+        throw BuildError(message);
+    }
+
+    if (existed && empty && !QDir().rmdir(path))
+        throw BuildError(QStringLiteral("无法替换空文件夹%1").arg(quoted(shown)));
+    QString earlier;
+    if (!empty) {
+        earlier = freeName(path, QStringLiteral(".before-export"));
+        if (!QDir().rename(path, earlier))
+            throw BuildError(QStringLiteral("无法替换文件夹%1（之前的导出保持原样）").arg(quoted(shown)));
+    }
+    if (!QDir().rename(staging.path(), path)) {
+        if (!earlier.isEmpty())
+            QDir().rename(earlier, path);
+        else if (existed)
+            QDir().mkpath(path);
+        throw BuildError(QStringLiteral("无法把导出移到文件夹%1（之前的内容保持原样）").arg(quoted(shown)));
+    }
+    staging.setAutoRemove(false);
+    if (!earlier.isEmpty()) {
+        // The earlier export goes; a file of the learner's own in it keeps the folder beside the new one.
+        clearSourceFolder(QDir(earlier));
+        QDir().rmdir(earlier);
     }
 }

@@ -2,6 +2,9 @@
 // and exports built data files back to sources. Secrets (the key, the alphabets) are never printed.
 #include "BackupRestore.h"
 #include "BankBuilder.h"
+#include "SheetCommands.h"
+#include "SheetWriter.h"
+#include "TerminalProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +31,14 @@ QString usageText()
                           "      没有 --overwrite 时不会覆盖已有的数据文件；加上时沿用已有的密钥文件。\n"
                           "  %1 export 数据文件夹 输出文件夹 [--overwrite]\n"
                           "      把数据文件导出为源文件（含做题统计和标记；成绩记录不导出）。\n"
+                          "  %1 export 数据文件夹 题库.xlsx [--overwrite]\n"
+                          "      输出文件以 .xlsx 结尾时导出为工作簿（模板的格式，统计另占几列，图片放在旁边的\n"
+                          "      “题库_图片”文件夹），改好后可再用 import 导入。\n"
+                          "  %1 template 模板.xlsx [--overwrite]\n"
+                          "      生成填写题目用的工作簿模板：每种题型一道示例题，另有一页填写说明。\n"
+                          "  %1 import 题目.xlsx|题目.csv 源文件夹 [--overwrite]\n"
+                          "      把填好的工作簿或 CSV（UTF-8 或 GBK）转换为源文件，再用 build 生成数据文件。\n"
+                          "      有任何问题都列出工作表、行、列和原因，并且不写入任何文件。\n"
                           "  %1 upgrade 数据文件夹\n"
                           "      把早先版本生成的数据文件转换为现在的格式：题目正文另存一表（大题库的练习\n"
                           "      模式因此快得多），以密码加密的 test.dat、score.dat 改用随机的原始密钥（每次\n"
@@ -78,11 +89,13 @@ void reportFailure(const QString& heading, const DrillError& e)
 }
 
 // Reads and checks the sources; nothing on failure (the problems are printed).
-std::optional<SourceSet> readSources(const QString& folder)
+std::optional<SourceSet> readSources(const QString& folder, TerminalProgress* progress = nullptr)
 {
     try {
         return readSourceFolder(folder);
     } catch (const BuildError& e) {
+        if (progress)
+            progress->finish();
         reportProblems(QStringLiteral("源文件有%1处问题，未生成任何文件："), e.message());
         return std::nullopt;
     }
@@ -90,7 +103,10 @@ std::optional<SourceSet> readSources(const QString& folder)
 
 int build(const QString& source, const QString& dataDir, bool overwrite)
 {
-    const auto set = readSources(source);
+    TerminalProgress progress; // shown when the build takes over a second
+    progress.stage(QStringLiteral("正在读取和检查源文件"));
+    const auto set = readSources(source, &progress);
+    progress.stage(QStringLiteral("正在生成数据文件"));
     if (!set)
         return Refused;
     const QDir dir(dataDir);
@@ -99,12 +115,14 @@ int build(const QString& source, const QString& dataDir, bool overwrite)
         const bool reuse = overwrite && QFileInfo::exists(keyPath);
         const StoreKeys keys = reuse ? loadStoreKeys(keyPath) : generateStoreKeys();
         writeDataFolder(*set, dataDir, keys, overwrite);
+        progress.finish();
         say(QStringLiteral("已生成数据文件：%1（%2）")
                 .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()), summary(*set)));
         say(reuse ? QStringLiteral("沿用了已有的密钥文件 %1。").arg(keyFileName())
                   : QStringLiteral("新建了密钥文件 %1（只有本用户可读），请与数据文件放在一起。").arg(keyFileName()));
         return Ok;
     } catch (const DrillError& e) {
+        progress.finish();
         reportFailure(QStringLiteral("无法生成数据文件（%1处问题）："), e);
     }
     return Refused;
@@ -117,6 +135,62 @@ int exportData(const QString& dataDir, const QString& out, bool overwrite)
         writeSourceFolder(set, out, overwrite);
         say(QStringLiteral("已导出到：%1（%2）。成绩记录不导出。")
                 .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()), summary(set)));
+        return Ok;
+    } catch (const DrillError& e) {
+        reportFailure(QStringLiteral("无法导出（%1处问题）："), e);
+    }
+    return Refused;
+}
+
+int makeTemplate(const QString& path, bool overwrite)
+{
+    try {
+        writeTemplateWorkbook(path, overwrite);
+        say(QStringLiteral("已生成模板：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return Ok;
+    } catch (const DrillError& e) {
+        reportFailure(QStringLiteral("无法生成模板（%1处问题）："), e);
+    }
+    return Refused;
+}
+
+int importSheet(const QString& file, const QString& sources, bool overwrite)
+{
+    try {
+        TerminalProgress progress;
+        const ImportSummary s = importQuestionSheet(file, sources, overwrite, &progress);
+        progress.finish();
+        say(QStringLiteral("已导入到源文件夹：%1（题库%2共%3题，章节%4个，图片%5张）。用 build 生成数据文件。")
+                .arg(QDir::toNativeSeparators(QFileInfo(sources).absoluteFilePath()), s.table)
+                .arg(s.questions)
+                .arg(s.chapters)
+                .arg(s.pictures));
+        return Ok;
+    } catch (const BuildError& e) {
+        reportProblems(
+            QStringLiteral("%1有%2处问题，没有写入任何文件：").arg(QFileInfo(file).fileName(), QStringLiteral("%1")),
+            e.message());
+    } catch (const DrillError& e) {
+        reportFailure(QStringLiteral("无法导入（%1处问题）："), e);
+    }
+    return Refused;
+}
+
+int exportWorkbook(const QString& dataDir, const QString& out, bool overwrite)
+{
+    try {
+        TerminalProgress progress;
+        progress.stage(QStringLiteral("正在导出工作簿"));
+        const WorkbookExport done = writeBankWorkbook(readDataFolder(dataDir), out, overwrite);
+        progress.finish();
+        say(QStringLiteral("已导出为工作簿：%1（题库%2共%3题，章节%4个）。成绩记录不导出。")
+                .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()), done.table)
+                .arg(done.questions)
+                .arg(done.chapters));
+        if (done.pictures > 0)
+            say(QStringLiteral("%1张图片在文件夹%2中，请与工作簿放在一起。")
+                    .arg(done.pictures)
+                    .arg(QDir::toNativeSeparators(done.pictureFolder)));
         return Ok;
     } catch (const DrillError& e) {
         reportFailure(QStringLiteral("无法导出（%1处问题）："), e);
@@ -200,7 +274,19 @@ int main(int argc, char** argv)
     if (command == QLatin1String("export")) {
         if (args.size() != 2)
             return usageError(QStringLiteral("export 需要数据文件夹和输出文件夹两个参数。"));
+        if (isWorkbookPath(args[1]))
+            return exportWorkbook(args[0], args[1], overwrite);
         return exportData(args[0], args[1], overwrite);
+    }
+    if (command == QLatin1String("template")) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("template 只需要一个参数：要生成的 .xlsx 文件。"));
+        return makeTemplate(args[0], overwrite);
+    }
+    if (command == QLatin1String("import")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("import 需要工作簿（或 CSV 文件）和源文件夹两个参数。"));
+        return importSheet(args[0], args[1], overwrite);
     }
     if (command == QLatin1String("upgrade")) {
         if (args.size() != 1 || overwrite)
