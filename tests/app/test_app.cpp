@@ -123,6 +123,7 @@ class TestApp : public QObject {
     void firstStartMakesTheDemoData();
     void mainBoardMakesTodaysBackupOnce();
     void backupsAreMadeOnceADayAndPruned();
+    void failedBackupIsTold();
     void damagedFileIsOfferedTheNewestBackup_data();
     void damagedFileIsOfferedTheNewestBackup();
 };
@@ -805,6 +806,26 @@ void TestApp::backupsAreMadeOnceADayAndPruned()
         left << b.takenAt.toString(QStringLiteral("MM-dd"));
     QCOMPARE(left,
              (QStringList{"12-27", "12-26", "12-25", "12-24", "12-23", "12-22", "12-21", "12-20", "12-13", "12-06"}));
+}
+
+// A copy that cannot be made (a file where the backup folder goes) is told, once, with the cause; the
+// program goes on.
+void TestApp::failedBackupIsTold()
+{
+    Rig rig(smallBank());
+    rig.ctx().automaticBackups = true;
+    QFile blocker(QDir(rig.ctx().dataDir).filePath(backupFolderName()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QCOMPARE(startProgram(*rig.hub, true), std::nullopt);
+    QCoreApplication::processEvents();
+    auto* backup = dynamic_cast<AutomaticBackup*>(rig.ctx().automaticBackup.get());
+    QVERIFY(backup);
+    backup->waitForDone();
+    QCOMPARE(rig.desk.messages.size(), 1);
+    QVERIFY2(rig.desk.messages[0].text.startsWith(QStringLiteral("今天的自动备份没有完成：无法建立备份文件夹")),
+             qPrintable(rig.desk.messages[0].text));
+    QVERIFY(rig.board() && rig.board()->isVisible());
 }
 
 void TestApp::damagedFileIsOfferedTheNewestBackup_data()
