@@ -1,5 +1,6 @@
 #include "board/ReviewStates.h"
 #include "store/Connection.h"
+#include "store/ReviewTables.h"
 #include "store/SqlDialect.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -37,6 +38,12 @@ void recordReview(Connection& db, const QString& bank, qint64 qid, bool right, q
                                  "lastreview, reviews, lapses, streak) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {bank, qid, next.stability, next.difficulty, next.due, next.lastReview, next.reviews, next.lapses,
                    next.streak});
+}
+
+void forgetReview(Connection& db, const QString& bank, qint64 qid)
+{
+    if (hasReviewTable(db))
+        db.executeRaw(QStringLiteral("delete from reviewstate where bank = ? and qid = ?"), {bank, qid});
 }
 
 qint64 endOfDaySeconds(const QDateTime& now)

@@ -32,6 +32,10 @@ std::optional<ReviewState> readReviewState(Connection& db, const QString& bank, 
 void recordReview(Connection& db, const QString& bank, qint64 qid, bool right, qint64 at,
                   const ReviewScheduler& scheduler = ReviewScheduler());
 
+// Question `qid` of bank `bank` starts afresh: its review state goes (when there is one), as its
+// counters do when the question is edited. Runs inside the caller's transaction. Throws StoreError.
+void forgetReview(Connection& db, const QString& bank, qint64 qid);
+
 // The end of the day of `now`: what is due before it is due today.
 qint64 endOfDaySeconds(const QDateTime& now);
 

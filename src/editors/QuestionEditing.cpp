@@ -2,9 +2,11 @@
 #include "board/AnswerText.h"
 #include "board/AppContext.h"
 #include "board/QuestionTypes.h"
+#include "board/ReviewStates.h"
 #include "store/CodePage936.h"
 #include "store/StoreError.h"
 #include "store/TextCipher.h"
+#include "store/Transaction.h"
 
 namespace {
 
@@ -121,6 +123,11 @@ void SaveEditedQuestion(AppContext& ctx, const EditorQuestion& q)
 
     Recordset& rs = currentRecord(ctx);
     rs.cancelUpdate();
+    if (!ctx.QuestionBankStore)
+        throw StoreError(QStringLiteral("题库没有打开。"));
+    // The edited question starts afresh in both records of the learner's history: its counters and
+    // its review state (no 错题本, nothing due) change together or not at all.
+    Transaction t(*ctx.QuestionBankStore);
     try {
         // The question text cannot be edited: it is enciphered afresh. A text that cannot be
         // enciphered (one that could not be read, or shown with a replacement for a damaged byte)
@@ -137,6 +144,8 @@ void SaveEditedQuestion(AppContext& ctx, const EditorQuestion& q)
         rs.setField(QStringLiteral("rightnum"), 1);
         rs.setField(QStringLiteral("selnum"), 1);
         rs.update();
+        forgetReview(*ctx.QuestionBankStore, ctx.bank.BankTable, rs.rowid());
+        t.commit();
     } catch (...) {
         rs.cancelUpdate();
         throw;

@@ -8,6 +8,7 @@
 #include "board/BankCatalogue.h"
 #include "board/ReviewStates.h"
 #include "board/SessionAssembly.h"
+#include "editors/QuestionEditing.h"
 #include "exam/ExamAssembly.h"
 #include "exam/ExamMarking.h"
 #include "platform/Widgets.h"
@@ -203,6 +204,7 @@ class TestReview : public QObject {
     void killedJudgementLeavesBothOrNeither_data();
     void killedJudgementLeavesBothOrNeither();
     void earlierFolderGainsTheTableAtFirstUse();
+    void editedQuestionStartsItsReviewAfresh();
 };
 
 // Six true/false questions answered on day 0, the fifth and sixth wrong; then the days go by.
@@ -553,6 +555,33 @@ void TestReview::earlierFolderGainsTheTableAtFirstUse()
     QCOMPARE(rig.bankScalar(QStringLiteral("select rightnum from cwkjzt13 where id = 2")).toInt(), 3);
     QCOMPARE(rig.reviewCaptions(), (QStringList{due(0), book(1)}));
     QCOMPARE(rig.state(2)->reviews, 1);
+}
+
+// Editing a question sets its counters back to "never done"; its review state goes with them, so an
+// edited question leaves 错题本 and is not due, and only its own state goes.
+void TestReview::editedQuestionStartsItsReviewAfresh()
+{
+    const QVector<SourceQuestion> questions{TestData::q(1, 3, 1, QStringLiteral("1")),
+                                            TestData::q(2, 3, 1, QStringLiteral("2"))};
+    ReviewRig rig(TestData::bank({QStringLiteral("第一章")}, questions));
+    rig.practise(0, allFilter, {1, 2});
+    QCOMPARE(rig.reviewCaptions(), (QStringList{due(0), book(2)}));
+    QVERIFY(rig.state(2));
+
+    AppContext& c = rig.ctx();
+    OpenQuestionBankStore(c);
+    c.session.SessionPaper = std::make_unique<Recordset>(
+        *c.QuestionBankStore, QStringLiteral("select * from cwkjzt13 where id = 2"), CursorKind::Keyset);
+    EditorQuestion edited = ReadEditorQuestion(c);
+    edited.analysis = QStringLiteral("改过的解析");
+    SaveEditedQuestion(c, edited);
+    c.session.SessionPaper.reset();
+    CloseQuestionBankStore(c);
+
+    QVERIFY(!rig.state(2));
+    QVERIFY(rig.state(1));
+    QCOMPARE(rig.bankScalar(QStringLiteral("select selnum from cwkjzt13 where id = 2")).toInt(), 1);
+    QCOMPARE(rig.reviewCaptions(), (QStringList{due(0), book(1)}));
 }
 
 int main(int argc, char* argv[])
