@@ -5,6 +5,7 @@
 #include "exam/ExamAssembly.h"
 #include "exam/ExamMarking.h"
 #include "exam/ExamSession.h"
+#include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/ScoreRecord.h"
@@ -97,12 +98,7 @@ QString ExamResume::paperChange()
     const ExamResumeRecord& r = *m_record;
     Connection& db = *m_db;
     const QString gone = QStringLiteral("这套试卷（%1）已不在题库中").arg(r.bank.ChapterLabel);
-    const auto tableThere = [&](const QString& name) {
-        return db.scalar(
-                     QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
-                     {name})
-                   .toInt() > 0;
-    };
+    const auto tableThere = [&](const QString& name) { return !storedTableName(db, name).isEmpty(); };
     if (!tableThere(QStringLiteral("zhang")) || !tableThere(r.bank.BankTable))
         return gone;
     QStringList captions;

@@ -103,22 +103,21 @@ template <std::size_t N> bool recordColumnsOnly(const QStringList& found, const 
     return true;
 }
 
-// The name the file gives the table (any case), or an empty string when there is none.
-QString storedTableName(Connection& c, const char* name)
+} // namespace
+
+QString storedTableName(Connection& c, const QString& name)
 {
     return c
         .scalar(QStringLiteral("select name from sqlite_master where type = 'table' and name = ? collate nocase"),
-                {QString::fromLatin1(name)})
+                {name})
         .toString();
 }
-
-} // namespace
 
 ExamResumeTables examResumeTables(Connection& c)
 {
     ExamResumeTables found;
-    const QString header = storedTableName(c, "examresume");
-    const QString answers = storedTableName(c, "examresumeanswer");
+    const QString header = storedTableName(c, QStringLiteral("examresume"));
+    const QString answers = storedTableName(c, QStringLiteral("examresumeanswer"));
     found.present = !header.isEmpty() || !answers.isEmpty();
     if (!header.isEmpty() && !recordColumnsOnly(columnsOf(c, header), examResumeColumns))
         found.foreign = header;
@@ -155,8 +154,8 @@ void dropExamResumeTables(Connection& c)
 {
     // Only the program's own record goes: a table of the same name with other columns (a bank a
     // learner called "examresume", say) is no record, and not the program's to drop.
-    const QString header = storedTableName(c, "examresume");
-    const QString answers = storedTableName(c, "examresumeanswer");
+    const QString header = storedTableName(c, QStringLiteral("examresume"));
+    const QString answers = storedTableName(c, QStringLiteral("examresumeanswer"));
     if (!answers.isEmpty() && recordColumnsOnly(columnsOf(c, answers), examResumeAnswerColumns))
         c.executeRaw(QStringLiteral("drop table %1").arg(answers));
     if (!header.isEmpty() && recordColumnsOnly(columnsOf(c, header), examResumeColumns))
@@ -177,8 +176,7 @@ void createKeptScoreTable(Connection& c)
 
 bool hasKeptScoreTable(Connection& c)
 {
-    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)='keptscore'"))
-               .toInt() > 0;
+    return !storedTableName(c, QStringLiteral("keptscore")).isEmpty();
 }
 
 bool isProgramRecordTable(const QString& name)
@@ -196,12 +194,10 @@ QString bodyTableOf(Connection& c, const QString& table)
     if (!isPlainSqlName(table))
         return QString();
     // A bank's body table begins with the key; a table of that name without it is none.
-    const QVariant found =
-        c.scalar(QStringLiteral("select name from sqlite_master where type = 'table' and name = ? collate nocase"),
-                 {bodyTableName(table)});
-    if (!found.isValid() || columnsOf(c, found.toString()).value(0).compare(QLatin1String("qid"), Qt::CaseInsensitive))
+    const QString found = storedTableName(c, bodyTableName(table));
+    if (found.isEmpty() || columnsOf(c, found).value(0).compare(QLatin1String("qid"), Qt::CaseInsensitive))
         return QString();
-    return found.toString();
+    return found;
 }
 
 QString selectQuestionRows(Connection& c, const QString& table)

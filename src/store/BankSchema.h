@@ -15,6 +15,8 @@ class Connection;
 // A cursor on T (Recordset) shows the columns of both in the order of questionColumns(). Files of
 // earlier builds keep every column in T alone (no T_body); they are read and written as they are.
 void createBankTable(Connection& c, const QString& table);
+// The name the file gives table `name` (matched in any case), or an empty string when there is none.
+QString storedTableName(Connection& c, const QString& name);
 void createChapterTable(Connection& c);
 void createSettingsTable(Connection& c);
 void createScoreTable(Connection& c);

@@ -1,18 +1,11 @@
 #include "store/ReviewTables.h"
+#include "store/BankSchema.h"
 #include "store/Connection.h"
 #include "store/StoreContext.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
 
 namespace {
-
-bool hasTable(Connection& c, const QString& name)
-{
-    return c.scalar(
-                QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"),
-                {name})
-               .toInt() > 0;
-}
 
 const QString examDateTable = QStringLiteral("examdate");
 
@@ -38,7 +31,7 @@ void createReviewTable(Connection& bank)
 
 bool hasReviewTable(Connection& bank)
 {
-    return hasTable(bank, reviewTableName());
+    return !storedTableName(bank, reviewTableName()).isEmpty();
 }
 
 bool isReviewTable(const QString& name)
@@ -55,7 +48,7 @@ std::optional<QDate> ReadExamDate(StoreContext& ctx)
 {
     ScoreStoreUse use(ctx);
     Connection& c = use.connection();
-    if (!hasTable(c, examDateTable))
+    if (storedTableName(c, examDateTable).isEmpty())
         return std::nullopt;
     const QVariant stored = c.scalar(QStringLiteral("select examdate from examdate order by rowid desc limit 1"));
     if (!stored.isValid() || stored.isNull() || stored.toString().trimmed().isEmpty())

@@ -10,41 +10,6 @@
 
 namespace {
 
-QString codePointText(const QString& ch)
-{
-    QStringList parts;
-    for (uint cp : ch.toUcs4())
-        parts << QStringLiteral("U+%1").arg(QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')));
-    return parts.join(QLatin1Char(' '));
-}
-
-// The character that keeps `text` from being stored in code page 936 unchanged, or an empty string.
-// Besides characters GBK lacks, this catches characters that only map one way (they would come back
-// as a different character after enciphering).
-QString cp936Obstacle(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    if (const auto bytes = encodeCp936(text)) {
-        const auto back = decodeCp936(*bytes);
-        if (back && *back == text)
-            return {};
-    }
-    const QString bad = firstUnencodableCp936(text);
-    if (!bad.isEmpty())
-        return bad;
-    for (int i = 0; i < text.size(); ++i) {
-        const int len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        const QString one = text.mid(i, len);
-        const auto bytes = encodeCp936(one);
-        const auto back = bytes ? decodeCp936(*bytes) : std::nullopt;
-        if (!back || *back != one)
-            return one;
-        i += len - 1;
-    }
-    return text.left(1);
-}
-
 QString cp936Message(const QString& what, const QString& bad)
 {
     return QStringLiteral("%1含有GBK（代码页936）无法表示的字符%2（%3）").arg(what, quoted(bad), codePointText(bad));
@@ -261,6 +226,41 @@ void validateAuthoredQuestion(const QString& table, const SourceQuestion& q,
 }
 
 } // namespace
+
+QString codePointText(const QString& ch)
+{
+    QStringList parts;
+    for (uint cp : ch.toUcs4())
+        parts << QStringLiteral("U+%1").arg(QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString cp936Obstacle(const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return {};
+    if (const auto bytes = encodeCp936(text)) {
+        const auto back = decodeCp936(*bytes);
+        if (back && *back == text)
+            return {};
+    }
+    const QString bad = firstUnencodableCp936(text);
+    if (!bad.isEmpty())
+        return bad;
+    for (int i = 0; i < text.size(); ++i) {
+        const int len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString one = text.mid(i, len);
+        const auto bytes = encodeCp936(one);
+        const auto back = bytes ? decodeCp936(*bytes) : std::nullopt;
+        if (!back || *back != one)
+            return one;
+        i += len - 1;
+    }
+    return text.left(1);
+}
 
 // Table names are pasted into statements: ASCII letters, digits and '_', starting with a letter.
 bool isBankTableName(const QString& name)

@@ -23,5 +23,12 @@ struct ValidationScope {
 // 936, settings within their ranges; with `scope.authored` also the rules for written sources.
 QStringList validateSourceSet(const SourceSet& set, ValidationScope scope = {});
 
+// The character that keeps `text` from being stored in code page 936 unchanged, or an empty string.
+// Besides characters GBK lacks, this catches characters that only map one way (they would come back
+// as a different character after enciphering).
+QString cp936Obstacle(const QString& text);
+// "U+1F600" for a character (each code point of it, space-separated).
+QString codePointText(const QString& ch);
+
 // Table names are pasted into statements: ASCII letters, digits and '_', starting with a letter.
 bool isBankTableName(const QString& name);

@@ -5,7 +5,6 @@
 #include "SheetColumns.h"
 #include "SourceValidation.h"
 #include "XlsxReader.h"
-#include "store/CodePage936.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,32 +51,6 @@ class Problems {
     QStringList m_list;
     bool m_more = false;
 };
-
-// The first character code page 936 cannot hold, empty when it holds the whole text (the common case
-// checked at once: the text as a whole encodes and reads back).
-QString cp936Obstacle(const QString& text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        return {};
-    if (const auto bytes = encodeCp936(text)) {
-        const auto back = decodeCp936(*bytes);
-        if (back && *back == text)
-            return {};
-    }
-    const QString bad = firstUnencodableCp936(text);
-    return bad.isEmpty() ? text.left(1) : bad;
-}
-
-QString codePoint(const QString& ch)
-{
-    QStringList parts;
-    for (char32_t cp : ch.toUcs4())
-        parts << QStringLiteral("U+%1").arg(QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')));
-    return parts.join(QLatin1Char(' '));
-}
 
 // Reads one sheet's questions.
 class SheetImporter {
@@ -425,7 +398,7 @@ void SheetImporter::readQuestion(Row& r)
         if (!bad.isEmpty())
             fail(r, it.key(),
                  QStringLiteral("含有GBK（代码页936）无法表示的字符%1（%2），程序无法保存它；请换成别的写法")
-                     .arg(quoted(bad), codePoint(bad)));
+                     .arg(quoted(bad), codePointText(bad)));
     }
     const QString idText = r.values.value(F::Id);
     if (!idText.isEmpty()) {
